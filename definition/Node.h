@@ -1,0 +1,123 @@
+// The node record: one item record and the node's direct children, held by value in a
+// map ordered byte-wise by key. A node owns its whole subtree.
+//
+// A child keeps its address while its entry stays in the map, so references handed out
+// by nodeAdd and pNodeByIdGet stay valid across later insertions. No operation recurses
+// per level of the tree: trees may be arbitrarily deep. No locks: callers serialise.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "definition/Item.h"
+
+namespace kal::definition {
+
+namespace details {
+struct NodeAccess;
+}
+
+class Node {
+ public:
+  // Byte-wise, unsigned, case-sensitive; searchable by std::string_view.
+  using Children = std::map<std::string, Node, std::less<void>>;
+
+  Node() = default;
+  Node(Node&& other) noexcept = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  Node& operator=(Node&&) = delete;
+  ~Node() { vDescendantsRelease(m_children); }
+
+  Item& item() { return m_item; }
+
+  // True when this node has at least one direct child. The library's native export.
+  bool boHasChildren() const;
+
+  // Calls a copy of `functor` once per direct child in ascending key order, with the
+  // entry as std::pair<const std::string&, const Node&> (nothing is copied). State kept
+  // inside the functor is lost; a throwing functor stops the walk and leaves the map as
+  // it was.
+  template <class Functor>
+  void vChildrenTraverse(Functor functor) {
+    std::for_each(m_children.begin(), m_children.end(), functor);
+  }
+
+  // Inserts a child carrying a copy of `item`, keyed by its identifier, and returns it.
+  // Throws an std::invalid_argument naming the key when that key is present already;
+  // on any failure the tree is unchanged. `item` may be an item of this very tree.
+  Node& nodeAdd(const Item& item);
+
+  // The first node whose current identifier equals `sId` byte for byte: this node,
+  // then its descendants breadth-first, each level in key order. Null when none does.
+  Node* pNodeByIdGet(std::string_view sId);
+
+ private:
+  friend struct details::NodeAccess;
+
+  // Destroys every descendant without recursion: each child's own children move to a
+  // work list before the child is destroyed, so every destructor that runs meets an
+  // empty map. Without memory for the work list it falls back to releasing leaves in
+  // place, which needs none.
+  static void vDescendantsRelease(Children& children) noexcept {
+    if (children.empty()) {
+      return;
+    }
+    std::vector<Children> pending;
+    Children current = std::move(children);
+    for (;;) {
+      while (!current.empty()) {
+        auto entry = current.extract(current.begin());
+        Children& grandchildren = entry.mapped().m_children;
+        if (!grandchildren.empty()) {
+          try {
+            pending.push_back(std::move(grandchildren));
+          } catch (...) {
+            vLeavesReleaseInPlace(grandchildren);
+          }
+        }
+      }
+      if (pending.empty()) {
+        return;
+      }
+      current = std::move(pending.back());
+      pending.pop_back();
+    }
+  }
+
+  static void vLeavesReleaseInPlace(Children& children) noexcept {
+    while (!children.empty()) {
+      Children* parent = &children;
+      for (;;) {
+        auto first = parent->begin();
+        Children& next = first->second.m_children;
+        if (next.empty()) {
+          parent->erase(first);
+          break;
+        }
+        parent = &next;
+      }
+    }
+  }
+
+  Item m_item;
+  Children m_children;
+};
+
+namespace details {
+
+// Direct access to a node's children map for the product's native libraries (the tree
+// operations, the document reader and writer), which build and walk trees in bulk.
+struct NodeAccess {
+  static Node::Children& children(Node& node) { return node.m_children; }
+  static const Node::Children& children(const Node& node) { return node.m_children; }
+};
+
+}  // namespace details
+
+}  // namespace kal::definition
