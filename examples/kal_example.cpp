@@ -1,0 +1,2 @@
+// An example host program.
+int main() { return 0; }
