@@ -7,12 +7,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "definition/Item.h"
 
@@ -60,48 +60,46 @@ class Node {
  private:
   friend struct details::NodeAccess;
 
-  // Destroys every descendant without recursion: each child's own children move to a
-  // work list before the child is destroyed, so every destructor that runs meets an
-  // empty map. Without memory for the work list it falls back to releasing leaves in
-  // place, which needs none.
+  // Destroys every descendant without recursion and without allocating: a depth-first
+  // walk whose stack is threaded through the tree itself. A node being descended into is
+  // taken out of its map and parked, holding the rest of its level in its own (emptied)
+  // map; the node parked before it goes into that map too, under the descended node's key.
+  // That key was the smallest of its level, so the earlier parked node is the first entry
+  // there, and the key is unique among the rest. Every node is destroyed with an empty
+  // map, so no destructor below this one does any work of its own.
   static void vDescendantsRelease(Children& children) noexcept {
     if (children.empty()) {
       return;
     }
-    std::vector<Children> pending;
     Children current = std::move(children);
+    Children::node_type parked;
+    std::size_t parkedBelow = 0;  // how many parked nodes wait inside `parked`
     for (;;) {
       while (!current.empty()) {
-        auto entry = current.extract(current.begin());
+        Children::node_type entry = current.extract(current.begin());
         Children& grandchildren = entry.mapped().m_children;
-        if (!grandchildren.empty()) {
-          try {
-            pending.push_back(std::move(grandchildren));
-          } catch (...) {
-            vLeavesReleaseInPlace(grandchildren);
-          }
+        if (grandchildren.empty()) {
+          continue;
         }
+        current.swap(grandchildren);
+        if (!parked.empty()) {
+          std::swap(parked.key(), entry.key());
+          grandchildren.insert(grandchildren.begin(), std::move(parked));
+          ++parkedBelow;
+        }
+        parked = std::move(entry);
       }
-      if (pending.empty()) {
+      if (parked.empty()) {
         return;
       }
-      current = std::move(pending.back());
-      pending.pop_back();
-    }
-  }
-
-  static void vLeavesReleaseInPlace(Children& children) noexcept {
-    while (!children.empty()) {
-      Children* parent = &children;
-      for (;;) {
-        auto first = parent->begin();
-        Children& next = first->second.m_children;
-        if (next.empty()) {
-          parent->erase(first);
-          break;
-        }
-        parent = &next;
+      Children& rest = parked.mapped().m_children;
+      Children::node_type below;
+      if (parkedBelow > 0) {
+        below = rest.extract(rest.begin());
+        --parkedBelow;
       }
+      current.swap(rest);
+      parked = std::move(below);
     }
   }
 

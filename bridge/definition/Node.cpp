@@ -22,7 +22,9 @@ Node::Node()
           [](void* storage) { return new (storage) kal::definition::Node(); })),
       m_boDelete(true) {}
 
-kal::definition::Node& Node::node() { return details::recordLive(m_pNode, kHandleName); }
+kal::definition::Node& Node::node() {
+  return details::recordLive(m_pNode, kHandleName);
+}
 
 System::Ref<Item> Node::item() {
   System::Ref<Item> handle = System::gcnew<Item>(node().item());
@@ -31,10 +33,11 @@ System::Ref<Item> Node::item() {
 }
 
 System::Ref<Node> Node::nodeAdd(const System::Ref<Item>& item) {
+  // A disposed handle is refused before its arguments are looked at, null ones included.
+  kal::definition::Node& record = node();
   if (item == nullptr) {
     return nullptr;
   }
-  kal::definition::Node& record = node();
   const kal::definition::Item& source = item->item();
   // The handle is made before the insertion, so that a failure to make it leaves the tree
   // unchanged; it is pointed at the new child once that exists.
@@ -47,6 +50,7 @@ System::Ref<Node> Node::nodeAdd(const System::Ref<Item>& item) {
 System::Ref<Node> Node::nodeAdd(const System::Ref<System::String>& sId,
                                 const System::Ref<System::String>& sName,
                                 const System::Ref<System::String>& sDescription) {
+  node();  // refuses a disposed handle before the temporary item is made
   System::Ref<Item> temporary = System::gcnew<Item>(sId, sName, sDescription);
   struct DisposeOnExit {
     Item& item;
@@ -56,10 +60,10 @@ System::Ref<Node> Node::nodeAdd(const System::Ref<System::String>& sId,
 }
 
 System::Ref<Node> Node::nodeByIdGet(const System::Ref<System::String>& sId) {
+  kal::definition::Node& record = node();
   if (sId == nullptr) {
     return nullptr;
   }
-  kal::definition::Node& record = node();
   const std::string sIdUtf8 = to_utf8String(sId);
   kal::definition::Node* pFound =
       record.pNodeByIdGet(std::string_view(sIdUtf8.data(), sIdUtf8.size()));

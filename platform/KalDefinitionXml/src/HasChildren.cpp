@@ -2,6 +2,8 @@
 
 namespace kal::definition::xml {
 
-bool boHasChildren(const Node& node) { return !details::NodeAccess::children(node).empty(); }
+bool boHasChildren(const Node& node) {
+  return !details::NodeAccess::children(node).empty();
+}
 
 }  // namespace kal::definition::xml

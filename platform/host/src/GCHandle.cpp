@@ -55,7 +55,9 @@ Slot& slotGet(HandleTable& handles, IntPtr value) {
 
 }  // namespace
 
-GCHandle GCHandle::Alloc(Ref<Object> value) { return Alloc(std::move(value), GCHandleType::Normal); }
+GCHandle GCHandle::Alloc(Ref<Object> value) {
+  return Alloc(std::move(value), GCHandleType::Normal);
+}
 
 GCHandle GCHandle::Alloc(Ref<Object> value, GCHandleType) {
   HandleTable& handles = table();

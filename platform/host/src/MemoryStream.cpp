@@ -11,6 +11,8 @@ namespace System::IO {
 namespace {
 
 constexpr std::int64_t kMaxLength = std::numeric_limits<int>::max();
+// The longest byte array the host runtime makes; growth stops there unless more is needed.
+constexpr std::int64_t kMaxByteArrayLength = 0x7FFFFFC7;
 
 [[noreturn]] void vTooLongThrow(const char16_t* paramName) {
   throw ArgumentOutOfRangeException(
@@ -53,11 +55,12 @@ std::int64_t MemoryStream::get_Position() {
 }
 
 void MemoryStream::set_Position(std::int64_t value) {
-  vOpenCheck();
+  // The host rejects a negative value before it looks at whether the stream is open.
   if (value < 0) {
     throw ArgumentOutOfRangeException(String::From(u"value"),
                                       String::From(u"Non-negative number required."));
   }
+  vOpenCheck();
   if (value > kMaxLength) {
     vTooLongThrow(u"value");
   }
@@ -69,9 +72,20 @@ std::int64_t MemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
   if (offset > kMaxLength) {
     vTooLongThrow(u"offset");
   }
-  const std::int64_t base = origin == SeekOrigin::Begin     ? 0
-                            : origin == SeekOrigin::Current ? m_position
-                                                            : m_length;
+  std::int64_t base = 0;
+  switch (origin) {
+    case SeekOrigin::Begin:
+      base = 0;
+      break;
+    case SeekOrigin::Current:
+      base = m_position;
+      break;
+    case SeekOrigin::End:
+      base = m_length;
+      break;
+    default:
+      throw ArgumentException(String::From(u"Invalid seek origin."));
+  }
   const std::int64_t target = base + offset;
   if (target < 0) {
     throw IOException(String::From(
@@ -88,7 +102,7 @@ void MemoryStream::SetLength(std::int64_t value) {
   if (value < 0 || value > kMaxLength) {
     vTooLongThrow(u"value");
   }
-  vOpenCheck();
+  // A closed stream is not writable, so it fails here too, as in the host.
   if (!m_boWritable) {
     throw NotSupportedException(String::From(u"Stream does not support writing."));
   }
@@ -113,9 +127,12 @@ void MemoryStream::vCapacityEnsure(std::int64_t needed) {
   if (!m_boExpandable) {
     throw NotSupportedException(String::From(u"Memory stream is not expandable."));
   }
-  // The host runtime's growth: at least 256 bytes, at least double, at most the limit.
+  // The host runtime's growth: at least 256 bytes and at least double, but doubling stops
+  // at the longest byte array.
   std::int64_t grown = std::max<std::int64_t>({needed, 256, 2 * std::int64_t{capacity}});
-  grown = std::min(grown, std::max(needed, kMaxLength));
+  if (2 * std::int64_t{capacity} > kMaxByteArrayLength) {
+    grown = std::max(needed, kMaxByteArrayLength);
+  }
   Ref<cli::array<Byte>> larger = gcnew<cli::array<Byte>>(static_cast<int>(grown));
   std::memcpy(larger->data(), m_buffer->data(), static_cast<std::size_t>(m_length));
   m_buffer = std::move(larger);
@@ -128,8 +145,9 @@ int MemoryStream::Read(Ref<cli::array<Byte>> buffer, int offset, int count) {
   if (available <= 0) {
     return 0;
   }
-  std::memcpy(buffer->data() + offset, m_buffer->data() + m_position,
-              static_cast<std::size_t>(available));
+  // memmove: the caller may pass the very array a stream over an array reads from.
+  std::memmove(buffer->data() + offset, m_buffer->data() + m_position,
+               static_cast<std::size_t>(available));
   m_position += available;
   return available;
 }
@@ -151,8 +169,8 @@ void MemoryStream::Write(Ref<cli::array<Byte>> buffer, int offset, int count) {
     }
     m_length = static_cast<int>(end);
   }
-  std::memcpy(m_buffer->data() + m_position, buffer->data() + offset,
-              static_cast<std::size_t>(count));
+  std::memmove(m_buffer->data() + m_position, buffer->data() + offset,
+               static_cast<std::size_t>(count));
   m_position = static_cast<int>(end);
 }
 
@@ -170,9 +188,12 @@ Ref<cli::array<Byte>> MemoryStream::ToArray() const {
 }
 
 void MemoryStream::Dispose(bool disposing) {
-  (void)disposing;
-  m_boOpen = false;
-  m_boWritable = false;
+  if (disposing) {
+    m_boOpen = false;
+    m_boWritable = false;
+    m_boExpandable = false;
+  }
+  Stream::Dispose(disposing);
 }
 
 }  // namespace System::IO

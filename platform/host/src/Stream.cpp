@@ -7,15 +7,27 @@ namespace System::IO {
 
 namespace {
 
-[[noreturn]] void vNotSupportedThrow() { throw NotSupportedException(); }
+[[noreturn]] void vNotSupportedThrow() {
+  throw NotSupportedException();
+}
 
 }  // namespace
 
-std::int64_t Stream::get_Length() { vNotSupportedThrow(); }
-std::int64_t Stream::get_Position() { vNotSupportedThrow(); }
-void Stream::set_Position(std::int64_t) { vNotSupportedThrow(); }
-std::int64_t Stream::Seek(std::int64_t, SeekOrigin) { vNotSupportedThrow(); }
-void Stream::SetLength(std::int64_t) { vNotSupportedThrow(); }
+std::int64_t Stream::get_Length() {
+  vNotSupportedThrow();
+}
+std::int64_t Stream::get_Position() {
+  vNotSupportedThrow();
+}
+void Stream::set_Position(std::int64_t) {
+  vNotSupportedThrow();
+}
+std::int64_t Stream::Seek(std::int64_t, SeekOrigin) {
+  vNotSupportedThrow();
+}
+void Stream::SetLength(std::int64_t) {
+  vNotSupportedThrow();
+}
 
 Ref<Threading::Tasks::Task> Stream::WriteAsync(Ref<cli::array<Byte>> buffer, int offset,
                                                int count) {

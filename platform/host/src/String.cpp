@@ -4,31 +4,36 @@
 
 namespace System {
 
-void vNullReferenceThrow() { throw NullReferenceException(); }
-
 String::String(const char16_t* value, int startIndex, int length) {
+  // The host checks the length first.
+  if (length < 0) {
+    throw ArgumentOutOfRangeException(From(u"length"), From(u"Length cannot be less than zero."));
+  }
   if (startIndex < 0) {
     throw ArgumentOutOfRangeException(From(u"startIndex"),
                                       From(u"StartIndex cannot be less than zero."));
   }
-  if (length < 0) {
-    throw ArgumentOutOfRangeException(From(u"length"), From(u"Length cannot be less than zero."));
-  }
   if (length > 0) {
     if (value == nullptr) {
-      throw ArgumentOutOfRangeException(From(u"ptr"), From(u"Pointer startIndex and length do not refer to a valid string."));
+      throw ArgumentOutOfRangeException(
+          From(u"ptr"), From(u"Pointer startIndex and length do not refer to a valid string."));
     }
     m_units.assign(value + startIndex, static_cast<std::size_t>(length));
   }
 }
 
-Ref<String> String::From(std::u16string_view units) { return Ref<String>(new String(units)); }
+Ref<String> String::From(std::u16string_view units) {
+  return Ref<String>(new String(units));
+}
 
-Ref<String> String::Empty() { return From(std::u16string_view()); }
+Ref<String> String::Empty() {
+  static const Ref<String> empty = From(std::u16string_view());
+  return empty;
+}
 
 bool String::Equals(const Ref<String>& a, const Ref<String>& b) noexcept {
   if (a == nullptr || b == nullptr) {
-    return a == b;
+    return a.get() == b.get();
   }
   return a->Equals(*b);
 }

@@ -22,11 +22,16 @@ Ref<Task> Task::FromException(std::exception_ptr failure) {
 }
 
 Ref<Task> Task::Run(std::function<void()> work) {
+  if (!work) {
+    throw ArgumentNullException(String::From(u"action"));
+  }
   Ref<Task> task = gcnew<Task>();
-  std::thread([task, work = std::move(work)]() noexcept {
+  std::thread([task, work = std::move(work)]() mutable noexcept {
     std::exception_ptr failure;
     try {
-      work();
+      std::function<void()> running;
+      running.swap(work);  // leaves the closure's copy empty, so its captures go here
+      running();
     } catch (...) {
       failure = std::current_exception();
     }

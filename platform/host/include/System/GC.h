@@ -19,6 +19,10 @@ class GC {
   }
   // Throws ArgumentNullException ("obj") for null.
   static void SuppressFinalize(const Object* object);
+  template <class T>
+  static void SuppressFinalize(const Ref<T>& object) {
+    SuppressFinalize(object.get());
+  }
 };
 
 }  // namespace System

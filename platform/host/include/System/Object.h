@@ -7,6 +7,14 @@
 // an object lives while a reference to it exists, and when the last one goes its C++
 // destructor runs, which is the host runtime's collection of it. Counting is atomic, so
 // references may be copied and dropped on any thread.
+//
+// Equality of two references is identity, except between two string references, which
+// compare by value as `String^ == String^` does in the host (see String.h).
+//
+// Where the stand-in differs from a collector: an object's count starts when gcnew
+// returns, so a constructor must not let a reference to `this` that it made go again
+// (that would collect the object being built). Allocation failures surface as
+// std::bad_alloc rather than OutOfMemoryException.
 #pragma once
 
 #include <atomic>
@@ -24,6 +32,11 @@ using IntPtr = std::intptr_t;
 
 template <class T>
 class Ref;
+class String;
+
+// A reference to U converts to a reference to T.
+template <class U, class T>
+concept PointsTo = std::is_convertible_v<U*, T*>;
 
 class Object {
  public:
@@ -67,13 +80,11 @@ class Ref {
   explicit Ref(T* p) noexcept : m_p(p) { vAdd(); }
   Ref(const Ref& other) noexcept : m_p(other.m_p) { vAdd(); }
   Ref(Ref&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
-  template <class U>
-    requires std::is_convertible_v<U*, T*>
+  template <PointsTo<T> U>
   Ref(const Ref<U>& other) noexcept : m_p(other.get()) {
     vAdd();
   }
-  template <class U>
-    requires std::is_convertible_v<U*, T*>
+  template <PointsTo<T> U>
   Ref(Ref<U>&& other) noexcept : m_p(other.release()) {}
   ~Ref() { vDrop(); }
 
@@ -95,7 +106,13 @@ class Ref {
   // Gives up this reference without dropping it; the caller takes it over.
   T* release() noexcept { return std::exchange(m_p, nullptr); }
 
-  friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.m_p == b.m_p; }
+  friend bool operator==(const Ref& a, const Ref& b) noexcept {
+    if constexpr (std::is_same_v<T, String>) {
+      return T::Equals(a, b);  // by value, as `String^ == String^` in the host
+    } else {
+      return a.m_p == b.m_p;
+    }
+  }
   friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.m_p == nullptr; }
 
  private:
@@ -117,6 +134,17 @@ class Ref {
 template <class T, class... Args>
 Ref<T> gcnew(Args&&... args) {
   return Ref<T>(new T(std::forward<Args>(args)...));
+}
+
+// Enumeration through a reference, as the host's `for each`: `for (auto& e : ref)` keeps
+// the enumerated object alive for the whole loop, also when `ref` is a temporary.
+template <class T>
+auto begin(const Ref<T>& collection) -> decltype(collection->begin()) {
+  return collection->begin();
+}
+template <class T>
+auto end(const Ref<T>& collection) -> decltype(collection->end()) {
+  return collection->end();
 }
 
 // The host runtime's checked downcast of a reference (null when the object is not a T).

@@ -1,7 +1,9 @@
 // System::String: an immutable sequence of UTF-16 code units with an explicit length.
 //
 // Code units pass unchanged both ways: no terminator is needed or added, and U+0000 is
-// an ordinary unit. Equality and hashing are ordinal. Immutable, so any thread may read.
+// an ordinary unit. Equality and hashing are ordinal; `==` on two string references
+// compares their values (null equals only null), as it does on `String^` in the host.
+// Immutable, so any thread may read.
 #pragma once
 
 #include <string>
@@ -14,11 +16,14 @@ namespace System {
 class String final : public Object {
  public:
   // Copies `length` units from `value` starting at `startIndex`; the host runtime's
-  // String(char*, int, int). Negative arguments throw ArgumentOutOfRangeException.
+  // String(char*, int, int). A negative length, then a negative start, throws
+  // ArgumentOutOfRangeException ("length", "startIndex"); so does a null `value` with a
+  // positive length ("ptr"). A null `value` with length 0 gives an empty string.
   String(const char16_t* value, int startIndex, int length);
 
   // Convenience for host code: a string holding exactly `units`.
   static Ref<String> From(std::u16string_view units);
+  // The one empty string instance, as String::Empty is in the host.
   static Ref<String> Empty();
 
   int get_Length() const noexcept { return static_cast<int>(m_units.size()); }

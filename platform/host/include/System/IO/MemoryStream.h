@@ -1,9 +1,14 @@
 // System::IO::MemoryStream: a stream over bytes in memory.
 //
 // The default form is expandable and grows as the host runtime's does; the form over a
-// given array is writable but not expandable. After Close every member but the
-// capability tests and ToArray throws ObjectDisposedException ("Cannot access a closed
-// Stream."); the capabilities then report false.
+// given array is writable (unless asked otherwise) but not expandable, and reads and
+// writes that array in place. After Close the capabilities report false and ToArray and
+// Flush still work; SetLength throws NotSupportedException (a closed stream is not
+// writable) and every other member ObjectDisposedException ("Cannot access a closed
+// Stream."), as in the host. Not thread-safe, as in the host.
+//
+// Seeking to a position beyond the 2^31 - 1 limit throws ArgumentOutOfRangeException, the
+// ArgumentException the host documents for an offset that overflows.
 #pragma once
 
 #include "System/IO/Stream.h"

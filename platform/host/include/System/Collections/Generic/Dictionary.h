@@ -1,12 +1,16 @@
 // System::Collections::Generic::Dictionary: keys mapped to values, with the host runtime's
 // default equality (ordinal and case-sensitive for strings, identity for other objects).
 //
-// Enumeration follows insertion order (entries are never removed). Add and the indexer's
-// write keep the dictionary unchanged when they throw. Not thread-safe, as in the host.
+// Enumeration follows insertion order (entries are never removed). As in the host, an
+// enumeration that moves on after Add or the indexer's write throws
+// InvalidOperationException. Add and the indexer's write keep the dictionary unchanged
+// when they throw. Not thread-safe, as in the host.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -63,6 +67,47 @@ class Dictionary : public Object {
  public:
   using Entry = KeyValuePair<TKey, TValue>;
 
+  // Walks the entries in insertion order; moving on after the dictionary changed throws.
+  class Enumerator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Entry*;
+    using reference = const Entry&;
+
+    Enumerator() = default;
+
+    // Stays valid across changes: entries are reached by index and never removed.
+    reference operator*() const { return m_pDictionary->m_entries[m_index]; }
+    pointer operator->() const { return &**this; }
+    Enumerator& operator++() {
+      if (m_version != m_pDictionary->m_version) {
+        throw InvalidOperationException(
+            String::From(u"Collection was modified; enumeration operation may not execute."));
+      }
+      ++m_index;
+      return *this;
+    }
+    Enumerator operator++(int) {
+      Enumerator previous = *this;
+      ++*this;
+      return previous;
+    }
+    friend bool operator==(const Enumerator& a, const Enumerator& b) noexcept {
+      return a.m_pDictionary == b.m_pDictionary && a.m_index == b.m_index;
+    }
+
+   private:
+    friend class Dictionary;
+    Enumerator(const Dictionary* pDictionary, std::size_t index) noexcept
+        : m_pDictionary(pDictionary), m_index(index), m_version(pDictionary->m_version) {}
+
+    const Dictionary* m_pDictionary = nullptr;
+    std::size_t m_index = 0;
+    std::uint64_t m_version = 0;
+  };
+
   Dictionary() = default;
 
   // Throws ArgumentNullException ("key") for a null key and ArgumentException for a key
@@ -73,6 +118,7 @@ class Dictionary : public Object {
       throw ArgumentException(String::From(u"An item with the same key has already been added."));
     }
     vInsert(key, value);
+    ++m_version;
   }
 
   int get_Count() const noexcept { return static_cast<int>(m_entries.size()); }
@@ -111,10 +157,11 @@ class Dictionary : public Object {
     } else {
       vInsert(key, value);
     }
+    ++m_version;  // a replaced value counts as a change, as in the host
   }
 
-  auto begin() const noexcept { return m_entries.begin(); }
-  auto end() const noexcept { return m_entries.end(); }
+  Enumerator begin() const noexcept { return Enumerator(this, 0); }
+  Enumerator end() const noexcept { return Enumerator(this, m_entries.size()); }
 
  private:
   using Comparer = EqualityComparer<TKey>;
@@ -137,6 +184,7 @@ class Dictionary : public Object {
 
   std::vector<Entry> m_entries;
   std::unordered_map<TKey, std::size_t, Comparer, Comparer> m_index;
+  std::uint64_t m_version = 0;  // counts the changes, for the enumerators
 };
 
 }  // namespace System::Collections::Generic

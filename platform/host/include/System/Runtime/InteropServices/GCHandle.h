@@ -3,7 +3,9 @@
 //
 // Handles live in one process-wide table guarded by a lock, so they may be allocated,
 // read and freed on any thread. A freed or never-allocated handle is recognised (each
-// value carries its slot's generation) and using it throws InvalidOperationException.
+// value carries its slot's generation) and using it throws InvalidOperationException
+// ("Handle is not initialized."); the host recognises only a handle whose own copy was
+// freed, and its behaviour for a stale copy is undefined, so the stand-in is stricter.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,10 @@
 // Task: an operation that completes, possibly on another thread, and can be waited for.
 //
 // Wait() blocks until completion and reports a failure wrapped in an AggregateException,
-// as the host runtime does; GetAwaiter().GetResult() rethrows the original failure.
+// as the host runtime does; GetAwaiter().GetResult() rethrows the original failure. Any
+// number of threads may wait for one task. Run starts a thread of its own per task where
+// the host would use its thread pool; a task made with the default constructor never
+// completes, like an unstarted task of the host.
 #pragma once
 
 #include <condition_variable>
@@ -19,7 +22,9 @@ class Task : public Object {
   static Ref<Task> get_CompletedTask();
   // A task that has completed with `failure`.
   static Ref<Task> FromException(std::exception_ptr failure);
-  // Runs `work` on a new thread; its exception becomes the task's failure.
+  // Runs `work` on a new thread; its exception becomes the task's failure. `work` and what
+  // it holds are released before the task completes. An empty `work` throws
+  // ArgumentNullException ("action").
   static Ref<Task> Run(std::function<void()> work);
 
   void Wait();

@@ -1,0 +1,104 @@
+#include "Declaration.h"
+
+#include <algorithm>
+#include <string>
+
+#include "MessageText.h"
+#include "TextCursor.h"
+
+namespace kal::definition::xml::details {
+
+namespace {
+
+bool boAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool boAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+class DeclarationReader : private TextCursor {
+ public:
+  using TextCursor::TextCursor;
+
+  Declaration declarationRead() {
+    Declaration declaration;
+    if (!(boAt("<?xml") && m_pEnd - m_p > 5 && boWhitespace(m_p[5]))) {
+      declaration.m_end = offsetGet();
+      return declaration;
+    }
+    m_p += 5;
+    const std::string_view sVersion = valueRead("version", true);
+    if (!(sVersion.size() >= 3 && sVersion.substr(0, 2) == "1." &&
+          std::all_of(sVersion.begin() + 2, sVersion.end(), boAsciiDigit))) {
+      vFail("unsupported XML version " + sQuoted(sVersion));
+    }
+    declaration.m_sEncoding = valueRead("encoding", false);
+    if (declaration.m_sEncoding.data() != nullptr &&
+        !(boAsciiLetter(declaration.m_sEncoding.front()) &&
+          std::all_of(declaration.m_sEncoding.begin(), declaration.m_sEncoding.end(), [](char c) {
+            return boAsciiLetter(c) || boAsciiDigit(c) || c == '.' || c == '_' || c == '-';
+          }))) {
+      vFail("malformed encoding name in the XML declaration");
+    }
+    const std::string_view sStandalone = valueRead("standalone", false);
+    if (sStandalone.data() != nullptr && sStandalone != "yes" && sStandalone != "no") {
+      vFail("standalone must be 'yes' or 'no' in the XML declaration");
+    }
+    boWhitespaceSkip();
+    if (!boSkip("?>")) {
+      vFail("malformed XML declaration");
+    }
+    declaration.m_end = offsetGet();
+    return declaration;
+  }
+
+ private:
+  // Reads ` name="value"` and returns the value; a null view when the declaration does
+  // not continue with `name` and it is optional.
+  std::string_view valueRead(std::string_view sName, bool boRequired) {
+    const char* const pStart = m_p;
+    if (!(boWhitespaceSkip() && boSkip(sName))) {
+      if (boRequired) {
+        vFail("the XML declaration needs '" + std::string(sName) + "' here");
+      }
+      m_p = pStart;
+      return {};
+    }
+    boWhitespaceSkip();
+    if (!boSkip("=")) {
+      vFail("expected '=' in the XML declaration");
+    }
+    boWhitespaceSkip();
+    if (!(boAt('"') || boAt('\''))) {
+      vFail("expected a quoted value in the XML declaration");
+    }
+    const char quote = *m_p++;
+    const char* const pValue = m_p;
+    while (m_p != m_pEnd && *m_p != quote && *m_p != '<' && *m_p != '>') {
+      ++m_p;
+    }
+    if (!boSkip(std::string_view(&quote, 1))) {
+      vFail("unterminated value in the XML declaration");
+    }
+    const std::string_view sValue(pValue, static_cast<std::size_t>(m_p - 1 - pValue));
+    if (sValue.empty()) {
+      vFailAt(pValue, "empty '" + std::string(sName) + "' in the XML declaration");
+    }
+    return sValue;
+  }
+};
+
+}  // namespace
+
+Declaration declarationRead(std::string_view text, std::size_t offset) {
+  return DeclarationReader(text, offset).declarationRead();
+}
+
+bool boEncodingNamed(std::string_view sDeclared, std::string_view sEncoding) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::equal(sDeclared.begin(), sDeclared.end(), sEncoding.begin(), sEncoding.end(),
+                    [&lower](char a, char b) { return lower(a) == lower(b); });
+}
+
+}  // namespace kal::definition::xml::details

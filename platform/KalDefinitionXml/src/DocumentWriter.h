@@ -1,0 +1,16 @@
+// Writes a tree as a canonical definition document: UTF-8 without byte-order mark, the
+// XML declaration, one element per line indented by two spaces a level, LF line ends,
+// attributes in the order key, id, name, description, children in key order. The same
+// tree always gives the same bytes. No recursion: any depth writes in constant stack.
+#pragma once
+
+#include "OutputSink.h"
+#include "definition/Node.h"
+
+namespace kal::definition::xml::details {
+
+// True when the sink took every byte. The tree is not changed; it is taken non-const
+// only because Node hands out its item to non-const callers alone.
+bool boDocumentWrite(Node& root, OutputSink& sink);
+
+}  // namespace kal::definition::xml::details

@@ -1,0 +1,18 @@
+// Applies a tree that was read to the bound node: the node takes the tree's item, and
+// each child of the tree is merged by key. A key the node lacks gets the whole subtree;
+// a key it has gets the child's item, and the children are merged the same way below
+// it. No node of the bound tree is removed or moves, so references into it stay valid.
+#pragma once
+
+#include <cstddef>
+
+#include "definition/Node.h"
+
+namespace kal::definition::xml::details {
+
+// `depth` is the number of levels of nodes below `source`'s root. Everything that can
+// fail (the work list for that depth) happens before `target` is touched: after an
+// exception `target` is unchanged, otherwise the merge is complete.
+void vTreeMerge(Node& target, Node&& source, std::size_t depth);
+
+}  // namespace kal::definition::xml::details

@@ -1,0 +1,31 @@
+// The converter between UTF-16 and UTF-8 behind the string library's entry points.
+//
+// Strict: ill-formed source text raises kal::str::UtfError and leaves the result string
+// empty. Well-formed text is transcoded whole, U+0000 included; lengths come from the view,
+// nothing looks for a terminating zero. The result is allocated at most once, sized from
+// the source: exactly for short texts, to the longest possible result for longer ones, so
+// its capacity may exceed its size. No shared state: any thread may call, each on its own
+// result string.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kal/str/UtfError.h"
+
+namespace kal::str::details {
+
+// Replaces the content of `sUtfOut` (empty, as the callers pass it) with `sUtfIn`
+// transcoded into the encoding of TOut. Only the two specialisations below exist.
+template <class TOut, class TIn>
+void vUtfConvertImpl(std::basic_string<TOut>& sUtfOut, std::basic_string_view<TIn> sUtfIn);
+
+// UTF-16 to UTF-8.
+template <>
+void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view sUtfIn);
+
+// UTF-8 to UTF-16.
+template <>
+void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn);
+
+}  // namespace kal::str::details

@@ -1,0 +1,158 @@
+// UTF-8 to UTF-16 in one validating pass over the source, into a result string sized once
+// before it (see utf16LengthBound) and cut afterwards to the units written. When the pass
+// meets an ill-formed sequence, the result is emptied before the error is raised.
+#include "AsciiRun.h"
+#include "kal/str/UtfError.h"
+#include "kal/str/details/UtfConvertImpl.h"
+
+namespace kal::str::details {
+namespace {
+
+constexpr bool boContinuation(std::uint32_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+constexpr bool boSurrogate(std::uint32_t codePoint) {
+  return codePoint >= 0xD800 && codePoint <= 0xDFFF;
+}
+
+// At least the code units that converting `sUtf8` writes. A short text, the common case, is
+// counted exactly, so that its result can live in the string's inline buffer: one unit for
+// each byte that is not a continuation byte, one more for a lead of four bytes; every byte
+// adds on its own, so the count also covers the part of ill-formed text that is converted.
+// For a longer text counting would cost more than it saves, and the bound is one unit a byte.
+std::size_t utf16LengthBound(std::string_view sUtf8) {
+  constexpr std::size_t kCountedMax = 256;
+  if (sUtf8.size() > kCountedMax) {
+    return sUtf8.size();
+  }
+  std::size_t units = 0;
+  for (const char byte : sUtf8) {
+    units += (boContinuation(codeUnit(byte)) ? 0 : 1) + (codeUnit(byte) >= 0xF0 ? 1 : 0);
+  }
+  return units;
+}
+
+// The four bytes from `p` as one value, the first byte lowest, whatever the machine's byte
+// order. Bytes beyond `available` read as 0, which continues no sequence.
+inline std::uint32_t fourBytesRead(const char* p, std::size_t available) {
+  if (available >= 4) {
+    return codeUnit(p[0]) | codeUnit(p[1]) << 8 | codeUnit(p[2]) << 16 | codeUnit(p[3]) << 24;
+  }
+  std::uint32_t bytes = 0;
+  for (std::size_t k = 0; k < available; ++k) {
+    bytes |= codeUnit(p[k]) << 8 * k;
+  }
+  return bytes;
+}
+
+// The bit patterns of the sequences of 2, 3 and 4 bytes as fourBytesRead gives them,
+// the lead byte lowest: 110xxxxx 10xxxxxx, 1110xxxx 10xxxxxx 10xxxxxx and
+// 11110xxx 10xxxxxx 10xxxxxx 10xxxxxx.
+constexpr std::uint32_t kTwoBytesMask = 0xC0E0;
+constexpr std::uint32_t kTwoBytes = 0x80C0;
+constexpr std::uint32_t kThreeBytesMask = 0xC0C0F0;
+constexpr std::uint32_t kThreeBytes = 0x8080E0;
+constexpr std::uint32_t kFourBytesMask = 0xC0C0C0F8;
+constexpr std::uint32_t kFourBytes = 0x808080F0;
+
+// Converts `sUtf8` up to its first ill-formed sequence, writing from `pOut` on and moving it
+// past what is written. Returns the index of that sequence, or the size of `sUtf8`.
+std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut) {
+  const char* p = sUtf8.data();
+  const std::size_t size = sUtf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (codeUnit(p[i]) < 0x80) {
+      const std::size_t run = asciiRunCopy(p + i, size - i, pOut);
+      i += run;
+      pOut += run;
+      continue;
+    }
+    const std::uint32_t bytes = fourBytesRead(p + i, size - i);
+    if ((bytes & kTwoBytesMask) == kTwoBytes) {
+      // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
+      if ((bytes & 0x1E) == 0) {
+        return i;
+      }
+      *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
+      i += 2;
+    } else if ((bytes & kThreeBytesMask) == kThreeBytes) {
+      // Stays with three-byte sequences while they last: text in one script (CJK, say)
+      // then skips the dispatch above.
+      std::uint32_t sequence = bytes;
+      do {
+        const std::uint32_t codePoint =
+            (sequence & 0x0F) << 12 | (sequence >> 2 & 0xFC0) | (sequence >> 16 & 0x3F);
+        if (codePoint < 0x800 || boSurrogate(codePoint)) {
+          return i;
+        }
+        *pOut++ = static_cast<char16_t>(codePoint);
+        i += 3;
+      } while (i < size &&
+               ((sequence = fourBytesRead(p + i, size - i)) & kThreeBytesMask) == kThreeBytes);
+    } else if ((bytes & kFourBytesMask) == kFourBytes) {
+      const std::uint32_t codePoint = (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) |
+                                      (bytes >> 10 & 0xFC0) | (bytes >> 24 & 0x3F);
+      if (codePoint < 0x10000 || codePoint > 0x10FFFF) {
+        return i;
+      }
+      *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+      *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+      i += 4;
+    } else {
+      return i;
+    }
+  }
+  return size;
+}
+
+// Raises the UtfError that says why the sequence at `i` is ill formed. Its structure is
+// judged first (lead byte, continuation bytes, all of them present), then its value.
+[[noreturn]] void vIllFormedThrow(std::string_view sUtf8, std::size_t i) {
+  const std::uint32_t lead = codeUnit(sUtf8[i]);
+  // Continuation bytes, the overlong leads 0xC0 and 0xC1, and leads beyond U+10FFFF.
+  if (lead < 0xC2 || lead > 0xF4) {
+    throw UtfError("UTF-8 invalid lead byte", i);
+  }
+  const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k == sUtf8.size()) {
+      throw UtfError("UTF-8 truncated sequence", i);
+    }
+    if (!boContinuation(codeUnit(sUtf8[i + k]))) {
+      throw UtfError("UTF-8 bad continuation byte", i);
+    }
+  }
+  // Only the value is wrong.
+  constexpr std::uint32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  std::uint32_t codePoint = lead & kLeadBits[length];
+  for (std::size_t k = 1; k < length; ++k) {
+    codePoint = codePoint << 6 | (codeUnit(sUtf8[i + k]) & 0x3F);
+  }
+  if (codePoint < kShortest[length]) {
+    throw UtfError("UTF-8 overlong encoding", i);
+  }
+  if (boSurrogate(codePoint)) {
+    throw UtfError("UTF-8 encoded surrogate", i);
+  }
+  throw UtfError("UTF-8 code point above U+10FFFF", i);
+}
+
+}  // namespace
+
+template <>
+void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn) {
+  sUtfOut.clear();
+  sUtfOut.resize(utf16LengthBound(sUtfIn));
+  char16_t* pOut = sUtfOut.data();
+  const std::size_t converted = utf16Write(sUtfIn, pOut);
+  if (converted < sUtfIn.size()) {
+    sUtfOut.clear();
+    vIllFormedThrow(sUtfIn, converted);
+  }
+  sUtfOut.resize(static_cast<std::size_t>(pOut - sUtfOut.data()));
+}
+
+}  // namespace kal::str::details

@@ -1,0 +1,11 @@
+#include "System/Object.h"
+
+#include "System/Exceptions.h"
+
+namespace System {
+
+void vNullReferenceThrow() {
+  throw NullReferenceException();
+}
+
+}  // namespace System

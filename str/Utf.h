@@ -1,0 +1,35 @@
+// The string library's entry points: UTF-16 to UTF-8 and back, over KalString's converter.
+//
+// Inline, so they are compiled into each caller. They keep no state; any thread may call
+// them. Ill-formed source text raises kal::str::UtfError and no result is returned.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kal/str/UtfError.h"
+#include "kal/str/details/UtfConvertImpl.h"
+
+namespace kal::str {
+namespace details {
+
+// `sUtfIn` transcoded into the encoding of TOut. The converter is called for every text,
+// empty ones included, and builds the result in the caller's string.
+template <class TOut, class TIn>
+inline std::basic_string<TOut> utfConvert(std::basic_string_view<TIn> sUtfIn) {
+  std::basic_string<TOut> sUtfOut;
+  vUtfConvertImpl<TOut, TIn>(sUtfOut, sUtfIn);
+  return sUtfOut;
+}
+
+}  // namespace details
+
+inline std::string to_utf8(std::u16string_view sUtf16) {
+  return details::utfConvert<char, char16_t>(sUtf16);
+}
+
+inline std::u16string to_utfWide(std::string_view sUtf8) {
+  return details::utfConvert<char16_t, char>(sUtf8);
+}
+
+}  // namespace kal::str

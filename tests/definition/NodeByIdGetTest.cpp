@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TreeSnapshot.h"
+#include "definition/Node.h"
+#include "support/AllocationControl.h"
+
+namespace {
+
+using kal::definition::Item;
+using kal::definition::Node;
+using kal::definition::details::NodeAccess;
+
+// The node reached from `root` by the keys of `sPath` ("a/b"; "" is the root itself).
+Node& nodeAtPath(Node& root, std::string_view sPath) {
+  Node* pNode = &root;
+  while (!sPath.empty()) {
+    const auto slash = sPath.find('/');
+    pNode = &NodeAccess::children(*pNode).find(sPath.substr(0, slash))->second;
+    sPath = slash == std::string_view::npos ? std::string_view() : sPath.substr(slash + 1);
+  }
+  return *pNode;
+}
+
+// A tree given as paths in insertion order, each inserted under its last key and then
+// given its identifier; the search runs from the root.
+struct SearchCase {
+  const char* sName;
+  std::string sRootId;
+  std::vector<std::pair<std::string, std::string>> nodes;  // path, identifier
+  std::string sId;
+  std::optional<std::string> expectedPath;  // no value: nothing matches
+};
+
+const SearchCase kSearches[] = {
+    {"NodeItselfFirst", "x", {{"x", "x"}}, "x", ""},
+    {"DirectChild", "root", {{"a", "a"}, {"b", "b"}}, "b", "b"},
+    {"ShallowerInALaterBranchBeatsDeeperInAnEarlierOne",
+     "root",
+     {{"a", "a"}, {"a/deep", "t"}, {"b", "b"}, {"b/shallow", "t"}, {"c", "t"}},
+     "t",
+     "c"},
+    {"KeyOrderWithinALevelNotInsertionOrder", "root", {{"b", "t"}, {"a", "t"}}, "t", "a"},
+    {"LevelFollowsTheOrderOfTheParents",
+     "root",
+     {{"b", "b"}, {"b/a", "t"}, {"a", "a"}, {"a/z", "t"}},
+     "t",
+     "a/z"},
+    {"CurrentIdentifierMatches", "root", {{"key", "renamed"}}, "renamed", "key"},
+    {"KeyOfARenamedNodeDoesNotMatch", "root", {{"key", "renamed"}}, "key", std::nullopt},
+    {"EmbeddedNulIsCompared",
+     "root",
+     {{"a", "a"}, {"b", std::string("a\0b", 3)}},
+     std::string("a\0b", 3),
+     "b"},
+    {"PrefixUpToNulDoesNotMatch", "root", {{"b", std::string("a\0b", 3)}}, "a", std::nullopt},
+    {"CaseIsCompared", "root", {{"a", "Id"}, {"b", "id"}}, "id", "b"},
+    {"NormalisationIsNotApplied", "root", {{"a", "e\xCC\x81"}}, "\xC3\xA9", std::nullopt},
+    {"NoMatch", "root", {{"a", "a"}, {"a/b", "b"}}, "c", std::nullopt},
+    {"EmptyIdentifierOfTheRoot", "", {{"a", "a"}}, "", ""},
+    {"EmptyIdentifierOfADescendant", "root", {{"a", "a"}, {"a/b", ""}}, "", "a/b"},
+};
+
+class NodeByIdGetTest : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(NodeByIdGetTest, FindsTheFirstMatchBreadthFirst) {
+  Node root;
+  root.item().vIdSet(GetParam().sRootId);
+  for (const auto& [sPath, sId] : GetParam().nodes) {
+    const auto slash = sPath.rfind('/');
+    Node& parent = nodeAtPath(root, slash == std::string::npos ? "" : sPath.substr(0, slash));
+    parent.nodeAdd(Item(sPath.substr(slash + 1), "", "")).item().vIdSet(sId);
+  }
+  const std::string sSearched = GetParam().sId;
+  Node* pFound = root.pNodeByIdGet(sSearched);
+  if (GetParam().expectedPath.has_value()) {
+    EXPECT_EQ(pFound, &nodeAtPath(root, *GetParam().expectedPath));
+  } else {
+    EXPECT_EQ(pFound, nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, NodeByIdGetTest, testing::ValuesIn(kSearches),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
+TEST(NodeByIdGetSubtreeTest, SearchFromAnInnerNodeStaysInItsSubtree) {
+  Node root;
+  root.item().vIdSet("root");
+  Node& a = root.nodeAdd(Item("a", "", ""));
+  Node& below = a.nodeAdd(Item("below", "", ""));
+  root.nodeAdd(Item("b", "", ""));
+  EXPECT_EQ(a.pNodeByIdGet("below"), &below);
+  EXPECT_EQ(a.pNodeByIdGet("b"), nullptr);
+  EXPECT_EQ(a.pNodeByIdGet("root"), nullptr);
+}
+
+TEST(NodeByIdGetSubtreeTest, TreeIsUnchangedWhenMemoryRunsOut) {
+  Node root;
+  for (const char* sKey : {"a", "b", "c"}) {
+    Node& child = root.nodeAdd(Item(sKey, "", ""));
+    for (const char* sGrandKey : {"1", "2", "3"}) {
+      child.nodeAdd(Item(std::string(sKey) + sGrandKey, "", "")).nodeAdd(Item("leaf", "", ""));
+    }
+  }
+  Node& expected = NodeAccess::children(NodeAccess::children(root).at("c")).at("c3");
+  const std::string snapshotBefore = kal::test::sTreeSnapshot(root);
+  Node* pFound = nullptr;
+  kal::test::allocationFailuresSweep(
+      [&] { pFound = root.pNodeByIdGet("absent"); },
+      [&](std::size_t) { EXPECT_EQ(kal::test::sTreeSnapshot(root), snapshotBefore); });
+  EXPECT_EQ(pFound, nullptr);
+  EXPECT_EQ(root.pNodeByIdGet("c3"), &expected);
+}
+
+}  // namespace

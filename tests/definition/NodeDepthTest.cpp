@@ -1,0 +1,148 @@
+// Trees far deeper and wider than any stack: building, searching and destroying them must
+// not recurse per level, and destruction must release everything even without memory to
+// spare.
+#include <pthread.h>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "definition/Node.h"
+#include "support/AllocationControl.h"
+
+namespace {
+
+using kal::definition::Item;
+using kal::definition::Node;
+using kal::test::AllocationControl;
+
+// Far less than the default stack, so recursion per level fails at any depth that matters,
+// whatever the stack limit of the environment.
+constexpr std::size_t kStackBytes = 256 * 1024;
+
+// Runs `work` to completion on a new thread with a stack of kStackBytes; rethrows what it
+// throws.
+void vOnSmallStack(const std::function<void()>& work) {
+  struct Job {
+    const std::function<void()>* pWork;
+    std::exception_ptr error;
+  } job{&work, nullptr};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, kStackBytes), 0);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* pJob) -> void* {
+        auto& job = *static_cast<Job*>(pJob);
+        try {
+          (*job.pWork)();
+        } catch (...) {
+          job.error = std::current_exception();
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(created, 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  if (job.error) {
+    std::rethrow_exception(job.error);
+  }
+}
+
+// A built tree with the identifier of the node that a breadth-first search meets last.
+struct Tree {
+  std::unique_ptr<Node> pRoot;
+  Node* pLast;
+  std::string sLastId;
+};
+
+// Identifiers long enough that every text is a heap allocation of its own.
+std::string sId(const char* sPrefix, int number) {
+  return std::string(sPrefix) + std::to_string(number) + std::string(24, '.');
+}
+
+Tree chain(int depth) {
+  Tree tree{std::make_unique<Node>(), nullptr, ""};
+  Node* pNode = tree.pRoot.get();
+  for (int level = 0; level < depth; ++level) {
+    pNode = &pNode->nodeAdd(Item(sId("c", level), "name", "description"));
+  }
+  return {std::move(tree.pRoot), pNode, pNode->item().sIdGet()};
+}
+
+Tree wide(int width) {
+  Tree tree{std::make_unique<Node>(), nullptr, ""};
+  for (int i = 0; i < width; ++i) {
+    tree.pLast = &tree.pRoot->nodeAdd(Item(sId("w", i), "name", "description"));
+  }
+  // Keys compare as text: the last inserted is not the last in key order.
+  tree.pLast =
+      &std::prev(kal::definition::details::NodeAccess::children(*tree.pRoot).end())->second;
+  tree.sLastId = tree.pLast->item().sIdGet();
+  return tree;
+}
+
+// A spine whose every node also carries a leaf and a short chain, so destruction meets
+// leaves, chains and branching at every depth.
+Tree mixed(int depth) {
+  Tree tree{std::make_unique<Node>(), nullptr, ""};
+  Node* pSpine = tree.pRoot.get();
+  for (int level = 0; level < depth; ++level) {
+    pSpine->nodeAdd(Item(sId("a", level), "leaf", ""));
+    Node* pBranch = &pSpine->nodeAdd(Item(sId("z", level), "branch", ""));
+    for (int step = 0; step < 5; ++step) {
+      pBranch = &pBranch->nodeAdd(Item(sId("b", level * 5 + step), "", ""));
+    }
+    pSpine = &pSpine->nodeAdd(Item(sId("m", level), "spine", ""));
+  }
+  tree.pLast = &pSpine->nodeAdd(Item("last", "", ""));
+  tree.sLastId = "last";
+  return tree;
+}
+
+struct ShapeCase {
+  const char* sName;
+  Tree (*build)(int);
+  int size;
+};
+
+const ShapeCase kShapes[] = {
+    {"ChainOfAMillion", &chain, 1'000'000},
+    {"Wide", &wide, 100'000},
+    {"Mixed", &mixed, 20'000},
+};
+
+class NodeDepthTest : public testing::TestWithParam<ShapeCase> {
+ protected:
+  void SetUp() override {
+    vOnSmallStack([&] { m_tree = GetParam().build(GetParam().size); });
+  }
+
+  Tree m_tree;
+};
+
+TEST_P(NodeDepthTest, IsSearchedAndDestroyedWithoutRecursion) {
+  Node* pFound = nullptr;
+  vOnSmallStack([&] { pFound = m_tree.pRoot->pNodeByIdGet(m_tree.sLastId); });
+  EXPECT_EQ(pFound, m_tree.pLast);
+  vOnSmallStack([&] { m_tree.pRoot.reset(); });
+}
+
+TEST_P(NodeDepthTest, IsReleasedCompletelyWithoutMemoryToSpare) {
+  vOnSmallStack([&] {
+    AllocationControl::vArm(1);
+    m_tree.pRoot.reset();
+    AllocationControl::countDisarm();
+  });
+  EXPECT_EQ(m_tree.pRoot, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, NodeDepthTest, testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.sName); });
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Loading and saving trees through node handles, by file name and through host streams,
+// end to end through the host API.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "System/IO/MemoryStream.h"
+#include "System/Runtime/InteropServices/GCHandle.h"
+#include "bridge/definition/Item.h"
+#include "bridge/definition/Node.h"
+
+namespace {
+
+using System::Ref;
+using System::String;
+using System::literals::operator""_hs;
+using kal::bridge::definition::Item;
+using kal::bridge::definition::Node;
+using System::Runtime::InteropServices::GCHandle;
+namespace fs = std::filesystem;
+
+// A whole tree as text: every node's key, item and depth, children in key order.
+std::string treeDump(Node& node) {
+  std::string out;
+  std::vector<std::pair<Ref<Node>, int>> pending{{Ref<Node>(&node), 0}};
+  while (!pending.empty()) {
+    auto [current, depth] = pending.back();
+    pending.pop_back();
+    Ref<Item> item = current->item();
+    out += std::to_string(depth) + "|" + System::DiagnosticUtf8(item->get_Id()->view()) + "|" +
+           System::DiagnosticUtf8(item->get_Name()->view()) + "|" +
+           System::DiagnosticUtf8(item->get_Description()->view()) + "\n";
+    std::vector<std::pair<Ref<Node>, int>> children;
+    for (const auto& entry : current->children()) {
+      out += "key " + System::DiagnosticUtf8(entry.get_Key()->view()) + "\n";
+      children.emplace_back(entry.get_Value(), depth + 1);
+    }
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return out;
+}
+
+Ref<String> hostString(std::u16string_view units) {
+  return String::From(units);
+}
+
+// The bytes of a memory stream.
+std::string streamBytes(System::IO::MemoryStream& stream) {
+  Ref<cli::array<System::Byte>> bytes = stream.ToArray();
+  return std::string(reinterpret_cast<const char*>(bytes->data()),
+                     static_cast<std::size_t>(bytes->get_Length()));
+}
+
+Ref<System::IO::MemoryStream> memoryStream(std::string_view bytes) {
+  auto array = System::gcnew<cli::array<System::Byte>>(static_cast<int>(bytes.size()));
+  std::memcpy(array->data(), bytes.data(), bytes.size());
+  auto stream = System::gcnew<System::IO::MemoryStream>();
+  stream->Write(array, 0, array->get_Length());
+  stream->set_Position(0);
+  return stream;
+}
+
+class LoadSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_directory = fs::temp_directory_path() /
+                  ("kal-loadsave-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_directory);
+    fs::create_directories(m_directory);
+    m_handlesBefore = GCHandle::LiveCount();
+  }
+  void TearDown() override {
+    for (auto& root : m_roots) {
+      root->Dispose();
+    }
+    fs::remove_all(m_directory);
+    EXPECT_EQ(GCHandle::LiveCount(), m_handlesBefore);
+  }
+
+  Ref<Node> rootNew() { return m_roots.emplace_back(System::gcnew<Node>()); }
+  Ref<String> pathIn(const std::string& name) {
+    const std::string path = (m_directory / name).string();
+    std::u16string units(path.begin(), path.end());
+    return String::From(units);
+  }
+
+  // A tree with awkward texts in every field and a child whose identifier was renamed.
+  Ref<Node> awkwardTree() {
+    Ref<Node> root = rootNew();
+    root->item()->set_Id(u"root"_hs);
+    root->item()->set_Description(hostString(u"nul\u0000inside, emoji \U0001F600"));
+    const std::u16string texts[] = {u"",       u"  both ends  ",  u"tab\there", u"cr\rlf\ncrlf\r\n",
+                                    u"]]>",    u"&amp; < > \" '", u"\u0001ctl", u"\uFFFE\uFFFF",
+                                    u"日本語", u"\U0001F9C0"};
+    int index = 0;
+    Ref<Node> parent = root;
+    for (const std::u16string& text : texts) {
+      std::u16string id = u"id-" + std::u16string(1, char16_t(u'a' + index++)) + text;
+      Ref<Node> child = parent->nodeAdd(hostString(id), hostString(text), hostString(text));
+      if (index % 3 == 0) {
+        parent = child;
+      }
+    }
+    root->nodeByIdGet(u"id-a"_hs)->item()->set_Id(u"renamed"_hs);
+    return root;
+  }
+
+  fs::path m_directory;
+  std::size_t m_handlesBefore = 0;
+  std::vector<Ref<Node>> m_roots;
+};
+
+TEST_F(LoadSaveTest, RoundTripsThroughFileAndHostStream) {
+  Ref<Node> tree = awkwardTree();
+  const Ref<String> path = pathIn("tree.xml");
+  auto stream = System::gcnew<System::IO::MemoryStream>();
+  ASSERT_TRUE(tree->boWrite(path));
+  ASSERT_TRUE(tree->boWrite(stream));
+  stream->set_Position(0);
+
+  Ref<Node> fromFile = rootNew();
+  Ref<Node> fromStream = rootNew();
+  ASSERT_TRUE(fromFile->boRead(path));
+  ASSERT_TRUE(fromStream->boRead(stream));
+  const std::string expected = treeDump(*tree);
+  EXPECT_EQ(treeDump(*fromFile), expected);
+  EXPECT_EQ(treeDump(*fromStream), expected);
+  EXPECT_NE(expected.find("key id-a"), std::string::npos) << "the renamed child keeps its key";
+}
+
+TEST_F(LoadSaveTest, LoadsIntoAndSavesFromInnerNodesThroughBorrowingHandles) {
+  Ref<Node> tree = awkwardTree();
+  Ref<Node> inner = tree->nodeByIdGet(String::From(u"id-g\u0001ctl"));
+  ASSERT_NE(inner, nullptr);
+  auto stream = System::gcnew<System::IO::MemoryStream>();
+  ASSERT_TRUE(inner->boWrite(stream));
+  stream->set_Position(0);
+
+  Ref<Node> target = rootNew();
+  Ref<Node> slot = target->nodeAdd(u"slot"_hs, u""_hs, u""_hs);
+  ASSERT_TRUE(slot->boRead(stream));
+  EXPECT_EQ(treeDump(*slot), treeDump(*inner));
+}
+
+TEST_F(LoadSaveTest, NullFileNameThrowsAndTouchesNothing) {
+  Ref<Node> tree = awkwardTree();
+  const std::string before = treeDump(*tree);
+  for (bool boWrite : {false, true}) {
+    try {
+      boWrite ? tree->boWrite(Ref<String>()) : tree->boRead(Ref<String>());
+      FAIL() << "no exception";
+    } catch (const System::ArgumentNullException& error) {
+      EXPECT_EQ(error.get_ParamName()->view(), u"NULLPTR is not supported for this conversion.");
+    }
+  }
+  EXPECT_EQ(treeDump(*tree), before);
+  EXPECT_TRUE(fs::is_empty(m_directory));
+}
+
+// A host stream that can neither be read nor written, and accepts writes silently.
+class RefusingStream : public System::IO::Stream {
+ public:
+  bool get_CanRead() override { return false; }
+  bool get_CanWrite() override { return false; }
+  bool get_CanSeek() override { return false; }
+  int Read(Ref<cli::array<System::Byte>>, int, int) override { return 0; }
+  void Write(Ref<cli::array<System::Byte>>, int, int) override {}
+};
+
+TEST_F(LoadSaveTest, EveryFormReportsFalseWithoutException) {
+  Ref<Node> tree = awkwardTree();
+  const std::string before = treeDump(*tree);
+  EXPECT_FALSE(tree->boRead(u""_hs));
+  EXPECT_FALSE(tree->boWrite(u""_hs));
+  EXPECT_FALSE(tree->boRead(pathIn("missing.xml")));
+  EXPECT_FALSE(tree->boWrite(pathIn("no-such-folder/tree.xml")));
+  EXPECT_FALSE(tree->boRead(memoryStream("<definition><bad/></definition>")));
+  EXPECT_FALSE(tree->boRead(System::gcnew<RefusingStream>()));
+  EXPECT_EQ(treeDump(*tree), before);
+  // Longer than one block, so that the refused write shows as a short put.
+  for (int index = 0; index < 64; ++index) {
+    tree->nodeAdd(String::From(u"filler-" + std::u16string(1, char16_t(u'0' + index))), u""_hs,
+                  u""_hs);
+  }
+  EXPECT_FALSE(tree->boWrite(System::gcnew<RefusingStream>()));
+}
+
+TEST_F(LoadSaveTest, NonAsciiFileNameReachesTheFileSystemAsUtf8) {
+  Ref<Node> tree = awkwardTree();
+  const std::string directory = m_directory.string();
+  std::u16string units(directory.begin(), directory.end());
+  units += u"/K\u00E4se-\U0001F9C0.xml";
+  ASSERT_TRUE(tree->boWrite(String::From(units)));
+  EXPECT_TRUE(fs::exists(m_directory / "K\xC3\xA4se-\xF0\x9F\xA7\x80.xml"));
+  Ref<Node> loaded = rootNew();
+  ASSERT_TRUE(loaded->boRead(String::From(units)));
+  EXPECT_EQ(treeDump(*loaded), treeDump(*tree));
+}
+
+TEST_F(LoadSaveTest, StreamLoadStopsAfterTheDocumentAndTheNextLoadGoesOn) {
+  Ref<Node> first = rootNew();
+  first->nodeAdd(u"one"_hs, u"Eins"_hs, u""_hs);
+  Ref<Node> second = rootNew();
+  second->nodeAdd(u"two"_hs, u"Zwei"_hs, u""_hs);
+  auto firstBytes = System::gcnew<System::IO::MemoryStream>();
+  auto secondBytes = System::gcnew<System::IO::MemoryStream>();
+  ASSERT_TRUE(first->boWrite(firstBytes));
+  ASSERT_TRUE(second->boWrite(secondBytes));
+  // The first document padded to a whole block, so that the second starts at the block
+  // edge where the first load leaves the stream: what it read ahead is whitespace.
+  std::string bytes = streamBytes(*firstBytes);
+  bytes.resize((bytes.size() / 1024 + 1) * 1024, ' ');
+  bytes += streamBytes(*secondBytes);
+  bytes += std::string(5000, ' ');
+  auto stream = memoryStream(bytes);
+
+  Ref<Node> loaded = rootNew();
+  ASSERT_TRUE(loaded->boRead(stream));
+  EXPECT_LE(stream->get_Position(), static_cast<std::int64_t>(bytes.size() - 5000));
+  EXPECT_EQ(treeDump(*loaded), treeDump(*first));
+  Ref<Node> next = rootNew();
+  ASSERT_TRUE(next->boRead(stream));
+  EXPECT_EQ(treeDump(*next), treeDump(*second));
+}
+
+TEST_F(LoadSaveTest, ShortSaveArrivesWholeAndAnExhaustedStreamLoadsNothing) {
+  Ref<Node> tree = rootNew();
+  tree->item()->set_Id(u"tiny"_hs);
+  auto stream = System::gcnew<System::IO::MemoryStream>();
+  ASSERT_TRUE(tree->boWrite(stream));
+  const std::string bytes = streamBytes(*stream);
+  EXPECT_LT(bytes.size(), 1023u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "/>\n") << bytes;
+
+  Ref<Node> loaded = rootNew();
+  EXPECT_FALSE(loaded->boRead(stream)) << "the stream stands at its end";
+  EXPECT_EQ(loaded->item()->get_Id()->get_Length(), 0);
+}
+
+// A host stream whose every transfer fails.
+class FailingStream : public System::IO::Stream {
+ public:
+  bool get_CanRead() override { return true; }
+  bool get_CanWrite() override { return true; }
+  bool get_CanSeek() override { return false; }
+  int Read(Ref<cli::array<System::Byte>>, int, int) override {
+    throw System::IO::IOException(u"read failed"_hs);
+  }
+  void Write(Ref<cli::array<System::Byte>>, int, int) override {
+    throw System::IO::IOException(u"write failed"_hs);
+  }
+};
+
+TEST_F(LoadSaveTest, HostStreamFailuresReachTheCallerUnchanged) {
+  Ref<Node> tree = awkwardTree();
+  const std::string before = treeDump(*tree);
+  auto failing = System::gcnew<FailingStream>();
+  try {
+    tree->boRead(failing);
+    FAIL() << "no exception";
+  } catch (const System::IO::IOException& error) {
+    EXPECT_EQ(error.get_Message()->view(), u"read failed");
+  }
+  try {
+    tree->boWrite(failing);
+    FAIL() << "no exception";
+  } catch (const System::IO::IOException& error) {
+    EXPECT_EQ(error.get_Message()->view(), u"write failed");
+  }
+  EXPECT_EQ(treeDump(*tree), before);
+}
+
+TEST_F(LoadSaveTest, RepeatedStreamCallsLeaveNothingBehind) {
+  Ref<Node> tree = awkwardTree();
+  auto stream = System::gcnew<System::IO::MemoryStream>();
+  const std::size_t ownReferences = System::ReferenceCountGet(*stream);
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_TRUE(tree->boWrite(stream));
+    stream->set_Position(0);
+    ASSERT_TRUE(tree->boRead(stream));
+    stream->SetLength(0);
+    EXPECT_EQ(System::ReferenceCountGet(*stream), ownReferences);
+    EXPECT_EQ(GCHandle::LiveCount(), m_handlesBefore);
+  }
+}
+
+TEST_F(LoadSaveTest, DisposedRootRefusesEveryForm) {
+  Ref<Node> root = System::gcnew<Node>();
+  root->Dispose();
+  auto stream = System::gcnew<System::IO::MemoryStream>();
+  EXPECT_THROW(root->boRead(pathIn("x.xml")), System::ObjectDisposedException);
+  EXPECT_THROW(root->boWrite(pathIn("x.xml")), System::ObjectDisposedException);
+  EXPECT_THROW(root->boRead(stream), System::ObjectDisposedException);
+  EXPECT_THROW(root->boWrite(stream), System::ObjectDisposedException);
+  EXPECT_EQ(stream->get_Length(), 0);
+}
+
+}  // namespace

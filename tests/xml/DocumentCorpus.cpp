@@ -1,0 +1,225 @@
+#include "DocumentCorpus.h"
+
+#include "TreeSupport.h"
+
+namespace kal::definition::test {
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kCanonical = R"(<?xml version="1.0" encoding="UTF-8"?>
+<definition format="1" id="root" name="Root" description="">
+  <node id="colors" name="Colors" description="">
+    <node id="red" name="Red" description="#f00"/>
+  </node>
+  <node key="old-id" id="renamed" name="N" description="D"/>
+</definition>
+)";
+
+std::vector<CorpusDocument> corpusMake() {
+  return {
+      // Valid documents.
+      {"Canonical", kCanonical, ""},
+      {"Minimal", "<definition/>", ""},
+      {"NoDeclarationNoFormat", R"(<definition id="r"><node id="a"/></definition>)", ""},
+      {"SpacingInTags", "<definition\tid = 'r' \n name\r\n=\"x\"  ><node id='a'\n/></definition >",
+       ""},
+      {"CommentsAndInstructions",
+       "<?xml version='1.0'?><!-- a - b --><?xml-stylesheet href=\"s\"?>\n<definition><!---->"
+       "<?p?><node id=\"a\"><!-- <node id='x'/> --></node><?p data?></definition><!--end-->\n"
+       "<?tail ?\?>\n",
+       ""},
+      {"ByteOrderMarkUtf8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><definition/>",
+       ""},
+      {"Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition id=\"caf\xE9\xFF\"/>",
+       ""},
+      {"UsAscii", "<?xml version=\"1.0\" encoding=\"us-ascii\" standalone=\"no\"?><definition/>",
+       ""},
+      {"Version11", "<?xml version=\"1.1\"?><definition/>", ""},
+      {"Utf16LittleEndian",
+       sUtf16Make("<?xml version=\"1.0\" encoding=\"UTF-16\"?><definition "
+                  "id=\"\xF0\x9F\x98\x80\xC3\xA9\"/>",
+                  false),
+       ""},
+      {"Utf16BigEndian", sUtf16Make("<definition><node id=\"\xE2\x82\xAC\"/></definition>", true),
+       ""},
+      {"References",
+       R"(<definition id="&lt;&gt;&amp;&quot;&apos;" name="&#65;&#x42;&#x0000000043;&#128512;" description="&#9;&#10;&#13;&#x20;"/>)",
+       ""},
+      {"ValueNormalisation", "<definition id=\"a\tb\nc\rd\r\ne\" name=\"\r\n\r\n\"/>", ""},
+      {"LiteralMarkupInValues", R"(<definition id="a>b]]>c" name='"' description="'"/>)", ""},
+      {"AllowedCharacters",
+       "<definition id=\"\x7F\xC2\x85\xEF\xB7\x90\xEF\xBF\xBD\xF4\x8F\xBF\xBF\" "
+       "name=\"\xED\x9F\xBF\xEE\x80\x80\"/>",
+       ""},
+      {"KeyAttribute",
+       R"(<definition><node key="k" id="a"/><node key="a" id="k"/><node key="" id="x"/></definition>)",
+       ""},
+      {"Base64Texts",
+       R"(<definition id-base64="AA==" name-base64="" description-base64="/+8="><node key-base64="AQI=" id="x"/></definition>)",
+       ""},
+      {"AbsentTextsAreEmpty", "<definition><node/><node key=\"k\"/></definition>", ""},
+      {"SameIdInOtherParents",
+       R"(<definition><node id="a"><node id="a"/></node><node id="b"><node id="a"/></node></definition>)",
+       ""},
+      {"WhitespaceReferencesInContent", "<definition>&#32;&#x9;&#10;&#13;<node/></definition>", ""},
+      {"CrLfLineEnds",
+       "<?xml version=\"1.0\"?>\r\n<definition>\r\n  <node id=\"a\"/>\r\n</definition>\r\n", ""},
+
+      // Not documents at all.
+      {"Empty", "", "no document element"},
+      {"WhitespaceOnly", " \n\t", "no document element"},
+      {"ByteOrderMarkOnly", "\xEF\xBB\xBF", "no document element"},
+      {"TextBeforeRoot", "x<definition/>", "not allowed outside"},
+      {"TruncatedInValue", "<definition id=\"abc", "unexpected end of input in an attribute value"},
+      {"TruncatedInTag", "<definition id=\"a\"", "unexpected end of input in a start tag"},
+      {"TruncatedInContent", "<definition><node id=\"a\">", "'node' is not closed"},
+      {"TruncatedBeforeEndTag", "<definition><", "unexpected end of input in a tag"},
+      {"TruncatedComment", "<!-- x", "unexpected end of input in a comment"},
+      {"TruncatedInstruction", "<?p x", "unexpected end of input in a processing instruction"},
+
+      // Markup XML refuses.
+      {"Doctype", "<!DOCTYPE definition><definition/>", "document type declaration"},
+      {"DoctypeWithEntities",
+       "<!DOCTYPE definition [<!ENTITY e \"x\"><!ENTITY big \"&e;&e;&e;\">]><definition "
+       "id=\"&big;\"/>",
+       "document type declaration"},
+      {"DoctypeInside", "<definition><!DOCTYPE x></definition>", "document type declaration"},
+      {"Cdata", "<definition><![CDATA[x]]></definition>", "CDATA"},
+      {"TextContent", "<definition>text</definition>", "text content"},
+      {"EntityTextContent", "<definition>&amp;</definition>", "text content"},
+      {"UndefinedEntity", R"(<definition id="&nbsp;"/>)", "undefined entity '&nbsp;'"},
+      {"ReferenceWithoutSemicolon", R"(<definition id="&amp"/>)", "malformed reference"},
+      {"BareAmpersand", R"(<definition id="a & b"/>)", "malformed reference"},
+      {"ReferenceToNul", R"(<definition id="&#0;"/>)", "reference to a character"},
+      {"ReferenceToSurrogate", R"(<definition id="&#xD800;"/>)", "reference to a character"},
+      {"ReferenceToFffe", R"(<definition id="&#xFFFE;"/>)", "reference to a character"},
+      {"ReferenceAbove10ffff", R"(<definition id="&#x110000;"/>)", "reference to a character"},
+      {"ReferenceHuge", R"(<definition id="&#99999999999999999999;"/>)",
+       "reference to a character"},
+      {"ReferenceUpperX", R"(<definition id="&#X41;"/>)", "malformed character reference"},
+      {"ReferenceNoDigits", R"(<definition id="&#x;"/>)", "malformed character reference"},
+      {"ReferenceBadDigit", R"(<definition id="&#12a;"/>)", "malformed character reference"},
+      {"LessThanInValue", R"(<definition id="a<b"/>)", "'<' is not allowed in an attribute value"},
+      {"ControlInValue", "<definition id=\"\x01\"/>", "control character"},
+      {"NulInValue", "<definition id=\"\0\"/>"s, "control character"},
+      {"Overlong", "<definition id=\"\xC0\xAF\"/>", "malformed UTF-8"},
+      {"OverlongThreeBytes", "<definition id=\"\xE0\x80\xAF\"/>", "malformed UTF-8"},
+      {"Surrogate", "<definition id=\"\xED\xA0\x80\"/>", "malformed UTF-8"},
+      {"Above10ffff", "<definition id=\"\xF4\x90\x80\x80\"/>", "malformed UTF-8"},
+      {"LiteralFffe", "<definition id=\"\xEF\xBF\xBE\"/>", "malformed UTF-8"},
+      {"LoneTrailByte", "<definition id=\"\x80\"/>", "malformed UTF-8"},
+      {"CutSequence", "<definition id=\"\xE2\x82\"/>", "malformed UTF-8"},
+      {"InvalidByteInComment", "<!-- \xFF --><definition/>", "malformed UTF-8"},
+      {"ControlInInstruction", "<?p \x02?><definition/>", "control character"},
+      {"DuplicateAttribute", R"(<definition id="a" id="b"/>)", "duplicate attribute 'id'"},
+      {"NoSpaceBetweenAttributes", R"(<definition id="a"name="b"/>)", "white space before"},
+      {"UnquotedValue", "<definition id=a/>", "quoted attribute value"},
+      {"AttributeWithoutValue", "<definition id/>", "'='"},
+      {"SpaceAfterLessThan", "< definition/>", "must be 'definition'"},
+      {"SlashSpace", "<definition/ >", "'/'"},
+      {"MismatchedEndTag", "<definition><node></definition>", "end tag of 'node'"},
+      {"EndTagForRoot", "<definition></node>", "end tag of 'definition'"},
+      {"SecondRoot", "<definition/><definition/>", "may follow the document element"},
+      {"TextAfterRoot", "<definition/>x", "may follow the document element"},
+      {"DeclarationAfterSpace", " <?xml version=\"1.0\"?><definition/>", "XML declaration"},
+      {"DeclarationAfterComment", "<!----><?xml version=\"1.0\"?><definition/>", "XML declaration"},
+      {"DeclarationInside", "<definition><?xml version=\"1.0\"?></definition>", "XML declaration"},
+      {"DeclarationWithoutVersion", "<?xml encoding=\"UTF-8\"?><definition/>", "needs 'version'"},
+      {"DeclarationOutOfOrder",
+       "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><definition/>",
+       "malformed XML declaration"},
+      {"DeclarationNoSpace", "<?xml version=\"1.0\"encoding=\"UTF-8\"?><definition/>",
+       "malformed XML declaration"},
+      {"DeclarationEmpty", "<?xml?><definition/>", "XML declaration"},
+      {"DeclarationUnclosed", "<?xml version=\"1.0\"<definition/>", "malformed XML declaration"},
+      {"Version2", "<?xml version=\"2.0\"?><definition/>", "unsupported XML version '2.0'"},
+      {"VersionWithoutMinor", "<?xml version=\"1.\"?><definition/>", "unsupported XML version"},
+      {"VersionWithLetters", "<?xml version=\"1.0a\"?><definition/>", "unsupported XML version"},
+      {"StandaloneMaybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><definition/>",
+       "standalone"},
+      {"EncodingEmpty", "<?xml version=\"1.0\" encoding=\"\"?><definition/>", "empty 'encoding'"},
+      {"EncodingMalformed", "<?xml version=\"1.0\" encoding=\"1UTF\"?><definition/>",
+       "malformed encoding name"},
+      {"EncodingUnsupported", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><definition/>",
+       "encoding 'windows-1252' is not supported"},
+      {"EncodingAlias", "<?xml version=\"1.0\" encoding=\"latin1\"?><definition/>",
+       "not supported"},
+      {"Utf16Declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><definition/>",
+       "needs a byte-order mark"},
+      {"Utf16WithoutByteOrderMark", sUtf16Make("<definition/>", false).substr(2),
+       "needs a byte-order mark"},
+      {"Utf16BigEndianWithoutByteOrderMark", sUtf16Make("<definition/>", true).substr(2),
+       "needs a byte-order mark"},
+      {"Utf8MarkLatin1Declared",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition/>",
+       "does not match the UTF-8 byte-order mark"},
+      {"Utf16MarkUtf8Declared",
+       sUtf16Make("<?xml version=\"1.0\" encoding=\"UTF-8\"?><definition/>", false),
+       "does not match the UTF-16 byte-order mark"},
+      {"Utf16MarkOtherEndianDeclared",
+       sUtf16Make("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><definition/>", false),
+       "does not match the UTF-16 byte-order mark"},
+      {"Utf16LoneSurrogate",
+       sUtf16Make("<definition id=\"x\"/>", false).replace(34, 2, "\x00\xD8"s),
+       "unpaired UTF-16 surrogate"},
+      {"Utf16OddLength", sUtf16Make("<definition/>", false) + "\n", "middle of a code unit"},
+      {"Utf16Nul", sUtf16Make("<definition id=\"x\"/>", true).replace(34, 2, "\0\0"s),
+       "control character"},
+      {"UsAsciiHighByte", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><definition id=\"\xE9\"/>",
+       "above 0x7F"},
+      {"InstructionXmlUpperCase", "<?XML x?><definition/>", "'XML' is reserved"},
+      {"InstructionNoTarget", "<? x?><definition/>", "ASCII name"},
+      {"InstructionNonAsciiTarget", "<?\xC3\xA9?><definition/>", "ASCII name"},
+      {"InstructionTargetJunk", "<?p$ x?><definition/>", "ASCII name"},
+      {"CommentDoubleDash", "<!-- a -- b --><definition/>", "'--' is not allowed"},
+      {"CommentTripleDashEnd", "<!-- a ---><definition/>", "'--' is not allowed"},
+      {"BangJunk", "<!x><definition/>", "malformed markup"},
+
+      // Documents of another shape.
+      {"WrongRoot", "<root/>", "must be 'definition'"},
+      {"NodeAsRoot", "<node id=\"a\"/>", "must be 'definition'"},
+      {"UnknownElement", "<definition><item id=\"a\"/></definition>", "unknown element 'item'"},
+      {"NestedDefinition", "<definition><definition/></definition>",
+       "unknown element 'definition'"},
+      {"UnknownAttribute", R"(<definition><node id="a" label="x"/></definition>)",
+       "unknown attribute 'label'"},
+      {"NamespaceAttribute", R"(<definition xmlns="urn:x"/>)", "unknown attribute 'xmlns'"},
+      {"XmlLangAttribute", R"(<definition xml:lang="en"/>)", "unknown attribute 'xml:lang'"},
+      {"KeyOnRoot", R"(<definition key="k"/>)", "unknown attribute 'key'"},
+      {"FormatOnNode", R"(<definition><node format="1"/></definition>)",
+       "unknown attribute 'format'"},
+      {"FormatTwo", R"(<definition format="2"/>)", "unsupported format '2'"},
+      {"FormatPadded", R"(<definition format=" 1"/>)", "unsupported format ' 1'"},
+      {"PlainAndBase64", R"(<definition id="a" id-base64="YQ=="/>)",
+       "'id' is given both plainly and as base64"},
+      {"Base64AndPlain", R"(<definition><node key-base64="YQ==" key="a"/></definition>)",
+       "'key' is given both plainly and as base64"},
+      {"Base64BadCharacter", R"(<definition id-base64="YQ*="/>)",
+       "malformed base64 in 'id-base64'"},
+      {"Base64BadLength", R"(<definition name-base64="YQ="/>)",
+       "malformed base64 in 'name-base64'"},
+      {"Base64PaddingInside", R"(<definition id-base64="YQ==YQ=="/>)", "malformed base64"},
+      {"Base64TripleEquals", R"(<definition id-base64="Y==="/>)", "malformed base64"},
+      {"Base64LooseBits", R"(<definition id-base64="YR=="/>)", "malformed base64"},
+      {"Base64WithSpace", R"(<definition id-base64="YQ== "/>)", "malformed base64"},
+      {"Base64WithLineBreak", "<definition description-base64=\"YWJj\nZGVm\"/>",
+       "malformed base64"},
+      {"DuplicateIds", R"(<definition><node id="a"/><node id="a"/></definition>)",
+       "duplicate key 'a'"},
+      {"DuplicateKeyAndId", R"(<definition><node id="a"/><node key="a" id="b"/></definition>)",
+       "duplicate key 'a'"},
+      {"DuplicateEmptyKeys", R"(<definition><node/><node name="x"/></definition>)",
+       "duplicate key ''"},
+  };
+}
+
+}  // namespace
+
+const std::vector<CorpusDocument>& corpusGet() {
+  static const std::vector<CorpusDocument> corpus = corpusMake();
+  return corpus;
+}
+
+}  // namespace kal::definition::test

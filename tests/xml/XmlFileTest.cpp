@@ -1,0 +1,148 @@
+// The path forms: reading a whole file, and replacing a file atomically, so that a write
+// that fails part-way leaves the old file as it was and no other file behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TemporaryDirectory.h"
+#include "TreeSupport.h"
+
+namespace kal::definition::test {
+namespace {
+
+using namespace std::string_literals;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 1000; ++i) {
+      childAdd(m_tree, "child" + std::to_string(i), "child" + std::to_string(i), "name");
+    }
+  }
+
+  std::vector<std::string> entriesGet() const {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory.pathGet())) {
+      entries.push_back(entry.path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+
+  static mode_t modeGet(const std::string& sPath) {
+    struct stat status {};
+    EXPECT_EQ(::stat(sPath.c_str(), &status), 0);
+    return status.st_mode & 07777;
+  }
+
+  Node m_tree;
+  TemporaryDirectory m_directory;
+  const std::string m_sPath = m_directory.sFileGet("tree.xml");
+};
+
+TEST_F(FileTest, ReadsAFileWithCommentsAndInstructionsAfterTheDocument) {
+  vFileWrite(m_sPath, "<definition id=\"r\"/>\n<!-- saved -->\n<?tool x?>\n");
+  Node node;
+  ASSERT_TRUE(XmlDocument(node).boRead(m_sPath));
+  EXPECT_EQ(node.item().sIdGet(), "r");
+}
+
+TEST_F(FileTest, UsesThePathsLengthNotATerminator) {
+  vFileWrite(m_sPath, "<definition id=\"r\"/>");
+  const std::string sLonger = m_sPath + "-and-more";
+  Node node;
+  EXPECT_TRUE(XmlDocument(node).boRead(std::string_view(sLonger).substr(0, m_sPath.size())));
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(std::string_view(sLonger).substr(0, m_sPath.size())));
+  EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+}
+
+TEST_F(FileTest, RefusesPathsThatCannotBeRead) {
+  const std::string sMissing = m_directory.sFileGet("missing.xml");
+  Node node;
+  ReadResult result;
+  EXPECT_FALSE(XmlDocument(node).boRead(sMissing, result));
+  EXPECT_THAT(result.m_sMessage, StartsWith("cannot open '" + sMissing + "'"));
+  EXPECT_EQ(result.m_line, 0u);
+  EXPECT_FALSE(XmlDocument(node).boRead(m_directory.pathGet().string(), result));
+  EXPECT_THAT(result.m_sMessage, StartsWith("cannot read"));
+  EXPECT_FALSE(XmlDocument(node).boRead("", result));
+}
+
+TEST_F(FileTest, RefusesPathsWithAZeroByte) {
+  vFileWrite(m_sPath, "<definition/>");
+  Node node;
+  EXPECT_FALSE(XmlDocument(node).boRead(m_sPath + "\0.xml"s));
+  EXPECT_FALSE(XmlDocument(m_tree).boWrite(m_sPath + "\0.xml"s));
+  EXPECT_EQ(sFileRead(m_sPath), "<definition/>");
+}
+
+TEST_F(FileTest, ANewFileGetsTheDefaultModeLessTheUmask) {
+  const mode_t previous = ::umask(027);
+  const bool boWritten = XmlDocument(m_tree).boWrite(m_sPath);
+  ::umask(previous);
+  ASSERT_TRUE(boWritten);
+  EXPECT_EQ(modeGet(m_sPath), 0640u);
+}
+
+TEST_F(FileTest, AReplacedFileKeepsItsMode) {
+  vFileWrite(m_sPath, "old");
+  ASSERT_EQ(::chmod(m_sPath.c_str(), 0604), 0);
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(m_sPath));
+  EXPECT_EQ(modeGet(m_sPath), 0604u);
+  EXPECT_EQ(sFileRead(m_sPath), sDocumentWrite(m_tree));
+  EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+}
+
+TEST_F(FileTest, ASymbolicLinkIsFollowedAndStaysALink) {
+  std::filesystem::create_directory(m_directory.pathGet() / "real");
+  vFileWrite(m_directory.sFileGet("real/tree.xml"), "old");
+  const std::string sLink = m_directory.sFileGet("link.xml");
+  std::filesystem::create_symlink("real/tree.xml", sLink);
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(sLink));
+  EXPECT_TRUE(std::filesystem::is_symlink(sLink));
+  EXPECT_EQ(sFileRead(m_directory.sFileGet("real/tree.xml")), sDocumentWrite(m_tree));
+
+  const std::string sDangling = m_directory.sFileGet("dangling.xml");
+  std::filesystem::create_symlink("real/new.xml", sDangling);
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(sDangling));
+  EXPECT_EQ(sFileRead(m_directory.sFileGet("real/new.xml")), sDocumentWrite(m_tree));
+}
+
+TEST_F(FileTest, RefusesTargetsThatAreNoFileOrHaveNoDirectory) {
+  EXPECT_FALSE(XmlDocument(m_tree).boWrite(m_directory.pathGet().string()));
+  EXPECT_FALSE(XmlDocument(m_tree).boWrite(m_directory.sFileGet("missing/tree.xml")));
+  EXPECT_FALSE(XmlDocument(m_tree).boWrite(""));
+  EXPECT_THAT(entriesGet(), ::testing::IsEmpty());
+}
+
+// The child process may write only a few kilobytes; the write fails part-way with EFBIG
+// (the signal that would end the process is ignored).
+TEST_F(FileTest, AWriteFailingPartWayLeavesTheOldFileAndNoStrayFile) {
+  vFileWrite(m_sPath, "old content");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{4096, 4096};
+    ::signal(SIGXFSZ, SIG_IGN);
+    const bool boLimited = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    ::_exit(boLimited && !XmlDocument(m_tree).boWrite(m_sPath) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the limited write did not fail";
+  EXPECT_EQ(sFileRead(m_sPath), "old content");
+  EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+}
+
+}  // namespace
+}  // namespace kal::definition::test

@@ -1,0 +1,191 @@
+// The reader's rules: what it accepts, why it refuses, where it says the fault is, how a
+// read merges into a tree, and that a refused or failed read changes nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "DocumentCorpus.h"
+#include "TemporaryDirectory.h"
+#include "TreeSupport.h"
+#include "definition/XmlDocument.h"
+#include "support/AllocationControl.h"
+
+namespace kal::definition::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A tree for reads to land in, so that any change a refused read makes would show.
+void vPopulate(Node& node) {
+  node.item() = Item("root", "Root", "before");
+  Node& a = childAdd(node, "a", "a", "A");
+  childAdd(a, "a1", "a1", "A1");
+  childAdd(node, "b", "b", "B", "kept");
+}
+
+class CorpusReadTest : public ::testing::TestWithParam<CorpusDocument> {
+ protected:
+  TemporaryDirectory m_directory;
+};
+
+TEST_P(CorpusReadTest, AcceptsOrRefusesWithItsReasonLeavingTheNodeUnchangedOnRefusal) {
+  const CorpusDocument& document = GetParam();
+  const std::string sPath = m_directory.sFileGet("document.xml");
+  vFileWrite(sPath, document.m_document);
+  Node node;
+  vPopulate(node);
+  const std::string sBefore = sTreeDescribe(node);
+  ReadResult result;
+  const bool boRead = XmlDocument(node).boRead(sPath, result);
+  if (document.m_sError.empty()) {
+    EXPECT_TRUE(boRead) << result.m_sMessage << " at " << result.m_line << ":" << result.m_column;
+    EXPECT_EQ(result.m_sMessage, "");
+  } else {
+    EXPECT_FALSE(boRead);
+    EXPECT_THAT(result.m_sMessage, HasSubstr(document.m_sError));
+    EXPECT_GE(result.m_line, 1u);
+    EXPECT_EQ(sTreeDescribe(node), sBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusReadTest, ::testing::ValuesIn(corpusGet()),
+                         [](const auto& info) { return info.param.m_sName; });
+
+struct PositionCase {
+  std::string m_sName;
+  std::string m_document;
+  std::size_t m_line;
+  std::size_t m_column;
+  std::size_t m_offset;
+  std::string m_sMessage;
+};
+
+class ReadPositionTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(ReadPositionTest, NamesLineColumnAndInputOffset) {
+  const PositionCase& position = GetParam();
+  Node node;
+  ReadResult result;
+  EXPECT_FALSE(boDocumentRead(node, position.m_document, result));
+  EXPECT_EQ(result.m_sMessage, position.m_sMessage);
+  EXPECT_EQ(result.m_line, position.m_line);
+  EXPECT_EQ(result.m_column, position.m_column);
+  EXPECT_EQ(result.m_offset, position.m_offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ReadPositionTest,
+    ::testing::ValuesIn(std::vector<PositionCase>{
+        {"DuplicateKeyOnThirdLine",
+         "<definition>\n  <node id=\"a\"/>\n  <node id=\"a\"/>\n</definition>", 3, 3, 32,
+         "duplicate key 'a'"},
+        {"ColumnsCountCharacters", "<definition id=\"\xC3\xA9\xC3\xA9\x01\"/>", 1, 19, 20,
+         "control character '\\x01' is not allowed"},
+        {"CrLfIsOneLineEnd", "<definition>\r\n\r\n<x/>", 3, 1, 16, "unknown element 'x'"},
+        {"LoneCrIsALineEnd", "<definition>\r<x/>", 2, 1, 13, "unknown element 'x'"},
+        {"ByteOrderMarkIsNoColumn", "\xEF\xBB\xBF<definition x=\"\"/>", 1, 13, 15,
+         "unknown attribute 'x'"},
+        {"EndOfInput", "<definition id=\"abc", 1, 20, 19,
+         "unexpected end of input in an attribute value"},
+        {"Utf16OffsetsInInputBytes", sUtf16Make("<definition>\n<x/>", false), 2, 1, 28,
+         "unknown element 'x'"},
+        {"Utf16SurrogatePairIsOneColumn",
+         sUtf16Make("<definition id=\"\xF0\x9F\x98\x80\x01\"/>", true), 1, 18, 38,
+         "control character '\\x01' is not allowed"},
+        {"Latin1OffsetsInInputBytes",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition id=\"\xE9\xE9\x01\"/>", 1, 62,
+         61, "control character '\\x01' is not allowed"},
+        {"KeysShownSafely",
+         "<definition><node id=\"\xE2\x82\xAC\"/><node key-base64=\"4oKsAA==\"/>"
+         "<node key-base64=\"4oKsAA==\"/></definition>",
+         1, 56, 57, "duplicate key '\xE2\x82\xAC\\x00'"},
+    }),
+    [](const auto& info) { return info.param.m_sName; });
+
+class MergeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vPopulate(m_node); }
+
+  Node m_node;
+};
+
+TEST_F(MergeTest, ReplacesItemsByKeyAddsNewSubtreesAndRemovesNothing) {
+  Node& a = details::NodeAccess::children(m_node).at("a");
+  Node& a1 = details::NodeAccess::children(a).at("a1");
+  Node& b = details::NodeAccess::children(m_node).at("b");
+  ASSERT_TRUE(boDocumentRead(m_node, R"(<definition id="r" name="R" description="after">
+  <node id="a" name="A2"><node id="a2"/></node>
+  <node id="c"><node id="c1" name="C1"/></node>
+</definition>)"));
+  EXPECT_EQ(sTreeDescribe(m_node),
+            "r|R|after\n"
+            "1 a = a|A2|\n"
+            "2 a1 = a1|A1|\n"
+            "2 a2 = a2||\n"
+            "1 b = b|B|kept\n"
+            "1 c = c||\n"
+            "2 c1 = c1|C1|\n");
+  // The nodes that were there are the very same records, now showing the read items.
+  EXPECT_EQ(&details::NodeAccess::children(m_node).at("a"), &a);
+  EXPECT_EQ(a.item().sNameGet(), "A2");
+  EXPECT_EQ(&details::NodeAccess::children(a).at("a1"), &a1);
+  EXPECT_EQ(&details::NodeAccess::children(m_node).at("b"), &b);
+}
+
+TEST_F(MergeTest, MatchesByKeyNotByIdentifier) {
+  details::NodeAccess::children(m_node).at("b").item().vIdSet("renamed");
+  ASSERT_TRUE(boDocumentRead(m_node, R"(<definition><node key="b" id="again"/></definition>)"));
+  Node::Children& children = details::NodeAccess::children(m_node);
+  EXPECT_EQ(children.size(), 2u);
+  EXPECT_EQ(children.at("b").item(), Item("again", "", ""));
+}
+
+TEST_F(MergeTest, AnEmptyDocumentResetsTheRootItemOnly) {
+  ASSERT_TRUE(boDocumentRead(m_node, "<definition/>"));
+  EXPECT_EQ(m_node.item(), Item());
+  EXPECT_EQ(details::NodeAccess::children(m_node).size(), 2u);
+}
+
+// Each allocation the read makes is failed in turn: the failure reaches the caller as
+// std::bad_alloc and the node is exactly as before; the final run completes the merge.
+TEST_F(MergeTest, LackOfMemoryAnywhereLeavesTheNodeUnchanged) {
+  const std::string sBefore = sTreeDescribe(m_node);
+  const std::string document = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<definition id="r" name-base64="AAE=">
+  <node id="a" name="A&#233;"><node id="a2"/></node>
+  <node key="c" id="c&amp;"><node id="c1" name="C1"/></node>
+</definition>)";
+  for (const bool boByPath : {false, true}) {
+    TemporaryDirectory directory;
+    const std::string sPath = directory.sFileGet("document.xml");
+    vFileWrite(sPath, document);
+    Node node;
+    vPopulate(node);
+    bool boRead = false;
+    kal::test::allocationFailuresSweep(
+        [&] {
+          if (boByPath) {
+            boRead = XmlDocument(node).boRead(sPath);
+          } else {
+            std::istringstream stream(document);
+            boRead = XmlDocument(node).boRead(stream);
+          }
+        },
+        [&](std::size_t failAt) {
+          EXPECT_EQ(sTreeDescribe(node), sBefore) << "after failing allocation " << failAt;
+        });
+    EXPECT_TRUE(boRead);
+    EXPECT_EQ(sTreeDescribe(node),
+              "r|\\x00\\x01|\n"
+              "1 a = a|A\\xc3\\xa9|\n"
+              "2 a1 = a1|A1|\n"
+              "2 a2 = a2||\n"
+              "1 b = b|B|kept\n"
+              "1 c = c&||\n"
+              "2 c1 = c1|C1|\n");
+  }
+}
+
+}  // namespace
+}  // namespace kal::definition::test

@@ -1,0 +1,256 @@
+// The writer: its canonical layout, the exact round trip of awkward texts and keys
+// through both forms, output that other parsers and the schema accept, and how it uses
+// the stream buffer.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "ReferenceLoader.h"
+#include "TemporaryDirectory.h"
+#include "TreeSupport.h"
+
+namespace kal::definition::test {
+namespace {
+
+using namespace std::string_literals;
+using ::testing::HasSubstr;
+
+TEST(WriteLayoutTest, WritesTheCanonicalLayout) {
+  Node root;
+  root.item() = Item("root", "Root", "a \"quoted\" <tag> & more");
+  Node& colors = childAdd(root, "colors", "colors", "Colors");
+  childAdd(colors, "red", "red", "Red", "#f00");
+  childAdd(root, "old-id", "renamed", "N", "tab\there\r\n");
+  childAdd(root, "ctl", "ctl", "bell\x07");
+  EXPECT_EQ(
+      sDocumentWrite(root),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<definition format=\"1\" id=\"root\" name=\"Root\" description=\"a &quot;quoted&quot; "
+      "&lt;tag&gt; &amp; more\">\n"
+      "  <node id=\"colors\" name=\"Colors\" description=\"\">\n"
+      "    <node id=\"red\" name=\"Red\" description=\"#f00\"/>\n"
+      "  </node>\n"
+      "  <node id=\"ctl\" name-base64=\"YmVsbAc=\" description=\"\"/>\n"
+      "  <node key=\"old-id\" id=\"renamed\" name=\"N\" description=\"tab&#9;here&#13;&#10;\"/>\n"
+      "</definition>\n");
+}
+
+TEST(WriteLayoutTest, WritesAnEmptyTreeAsOneEmptyElement) {
+  Node root;
+  EXPECT_EQ(sDocumentWrite(root),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<definition format=\"1\" id=\"\" name=\"\" description=\"\"/>\n");
+}
+
+struct AwkwardText {
+  std::string m_sName;
+  std::string m_text;
+  bool m_boBase64;  // XML cannot carry it
+};
+
+// Runs a command and returns its exit status, with its output appended to `sOutput`.
+int commandRun(const std::string& sCommand, std::string& sOutput) {
+  FILE* pPipe = ::popen((sCommand + " 2>&1").c_str(), "r");
+  char chunk[512];
+  for (std::size_t length; (length = std::fread(chunk, 1, sizeof chunk, pPipe)) != 0;) {
+    sOutput.append(chunk, length);
+  }
+  return ::pclose(pPipe);
+}
+
+class RoundTripTest : public ::testing::TestWithParam<AwkwardText> {
+ protected:
+  // The text as every item text of the root and of two children, as a key equal to the
+  // identifier, and as the key of a child whose identifier was changed since.
+  void SetUp() override {
+    const std::string& text = GetParam().m_text;
+    m_tree.item() = Item(text, text, text);
+    childAdd(m_tree, text, text, text, text);
+    childAdd(childAdd(m_tree, text + "/renamed", "new", text, text), text, text);
+  }
+
+  Node m_tree;
+  TemporaryDirectory m_directory;
+};
+
+TEST_P(RoundTripTest, ComesBackExactlyThroughBothForms) {
+  const std::string sPath = m_directory.sFileGet("tree.xml");
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(sPath));
+  const std::string document = sDocumentWrite(m_tree);
+  EXPECT_EQ(sFileRead(sPath), document);
+  EXPECT_EQ(document.find("-base64=") != std::string::npos, GetParam().m_boBase64);
+
+  Node byPath;
+  ASSERT_TRUE(XmlDocument(byPath).boRead(sPath));
+  EXPECT_EQ(sTreeDescribe(byPath), sTreeDescribe(m_tree));
+  Node byStream;
+  ASSERT_TRUE(boDocumentRead(byStream, document));
+  EXPECT_EQ(sTreeDescribe(byStream), sTreeDescribe(m_tree));
+  EXPECT_EQ(sDocumentWrite(byStream), document) << "save, load and save again differ";
+}
+
+TEST_P(RoundTripTest, OutputIsAcceptedByOtherParsersAndTheSchema) {
+  const std::string document = sDocumentWrite(m_tree);
+  const std::unique_ptr<Node> pReference = referenceLoad(document);
+  ASSERT_NE(pReference, nullptr);
+  EXPECT_EQ(sTreeDescribe(*pReference), sTreeDescribe(m_tree));
+  EXPECT_TRUE(boLibxml2WellFormed(document));
+  const std::string sPath = m_directory.sFileGet("tree.xml");
+  vFileWrite(sPath, document);
+  std::string sOutput;
+  EXPECT_EQ(commandRun(KAL_XMLLINT " --noout --schema " KAL_DEFINITION_SCHEMA " " + sPath, sOutput),
+            0)
+      << sOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(AwkwardTexts, RoundTripTest,
+                         ::testing::ValuesIn(std::vector<AwkwardText>{
+                             {"Empty", "", false},
+                             {"SpacesAtBothEnds", "  a  b  ", false},
+                             {"Tab", "\t", false},
+                             {"Cr", "x\r", false},
+                             {"Lf", "\n", false},
+                             {"CrLf", "a\r\nb", false},
+                             {"CdataEnd", "]]>", false},
+                             {"Ampersand", "&amp; &", false},
+                             {"LessThan", "<node/>", false},
+                             {"Quotes", "\"'", false},
+                             {"Emoji", "\xF0\x9F\x98\x80", false},
+                             {"DelAndC1Control", "\x7F\xC2\x85", false},
+                             {"Nul", "a\0b"s, true},
+                             {"Soh", "\x01", true},
+                             {"Fffe", "\xEF\xBF\xBE", true},
+                             {"Ffff", "a\xEF\xBF\xBF", true},
+                             {"InvalidUtf8", "\xFF\xC3(", true},
+                             {"EncodedSurrogate", "\xED\xA0\x80", true},
+                             {"Overlong", "\xC0\xAF", true},
+                         }),
+                         [](const auto& info) { return info.param.m_sName; });
+
+// Takes bytes into a string, recording each call, with no put area of its own so every
+// put reaches it; can refuse bytes past a limit, fail its flush, or throw.
+class RecordingStreamBuf : public std::streambuf {
+ public:
+  struct Failure {};
+
+  std::string m_taken;
+  std::size_t m_limit = std::string::npos;
+  bool m_boSyncFails = false;
+  bool m_boThrows = false;
+  int m_puts = 0;
+  int m_characterPuts = 0;
+  int m_syncs = 0;
+  std::size_t m_takenAtSync = 0;
+
+ protected:
+  std::streamsize xsputn(const char* pBytes, std::streamsize count) override {
+    ++m_puts;
+    if (m_boThrows) {
+      throw Failure();
+    }
+    const std::size_t taken = std::min<std::size_t>(count, m_limit - m_taken.size());
+    m_taken.append(pBytes, taken);
+    return static_cast<std::streamsize>(taken);
+  }
+  int_type overflow(int_type c) override {
+    ++m_characterPuts;
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      m_taken += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    ++m_syncs;
+    m_takenAtSync = m_taken.size();
+    return m_boSyncFails ? -1 : 0;
+  }
+};
+
+class StreamWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 5000; ++i) {
+      childAdd(m_tree, "child" + std::to_string(i), "child" + std::to_string(i), "a name & more");
+    }
+  }
+
+  bool boWrite() {
+    std::ostream stream(&m_buffer);
+    return XmlDocument(m_tree).boWrite(stream);
+  }
+
+  Node m_tree;
+  RecordingStreamBuf m_buffer;
+};
+
+TEST_F(StreamWriteTest, PutsLargePiecesThenFlushesOnce) {
+  ASSERT_TRUE(boWrite());
+  EXPECT_EQ(m_buffer.m_taken, sDocumentWrite(m_tree));
+  EXPECT_EQ(m_buffer.m_characterPuts, 0);
+  EXPECT_LE(static_cast<std::size_t>(m_buffer.m_puts) * 4096, m_buffer.m_taken.size());
+  EXPECT_EQ(m_buffer.m_syncs, 1);
+  EXPECT_EQ(m_buffer.m_takenAtSync, m_buffer.m_taken.size());
+}
+
+TEST_F(StreamWriteTest, AShortPutFailsTheWrite) {
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
+    m_buffer.m_taken.clear();
+    m_buffer.m_limit = limit;
+    EXPECT_FALSE(boWrite()) << "limit " << limit;
+  }
+}
+
+TEST_F(StreamWriteTest, AFailedFlushFailsTheWrite) {
+  m_buffer.m_boSyncFails = true;
+  EXPECT_FALSE(boWrite());
+}
+
+TEST_F(StreamWriteTest, ExceptionsOfTheBufferReachTheCaller) {
+  m_buffer.m_boThrows = true;
+  EXPECT_THROW(boWrite(), RecordingStreamBuf::Failure);
+}
+
+// A buffer that passes its bytes on only when it overflows or is flushed, as the host
+// stream buffer does: only the writer's flush can move a short document through it.
+class HoldingStreamBuf : public std::streambuf {
+ public:
+  HoldingStreamBuf() { setp(m_area, m_area + sizeof m_area); }
+  std::string m_passed;
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      sputc(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    m_passed.append(pbase(), pptr());
+    setp(m_area, m_area + sizeof m_area);
+    return 0;
+  }
+
+ private:
+  char m_area[1024];
+};
+
+TEST(StreamFlushTest, TheDocumentHasPassedTheBufferWhenTheWriteReturns) {
+  Node tree;
+  childAdd(tree, "a", "a", "A");
+  HoldingStreamBuf buffer;
+  std::ostream stream(&buffer);
+  ASSERT_TRUE(XmlDocument(tree).boWrite(stream));
+  EXPECT_EQ(buffer.m_passed, sDocumentWrite(tree));
+}
+
+TEST(StreamFlushTest, AStreamWithoutBufferFails) {
+  Node tree;
+  std::ostream stream(nullptr);
+  EXPECT_FALSE(XmlDocument(tree).boWrite(stream));
+}
+
+}  // namespace
+}  // namespace kal::definition::test
