@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "HostExpect.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "TreeSnapshot.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
 #include "support/AllocationControl.h"
+#include "support/HostExpect.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "HostExpect.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "kal/str/UtfError.h"
+#include "support/HostExpect.h"
 
 namespace {
 

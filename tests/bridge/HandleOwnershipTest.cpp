@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HandleProbe.h"
-#include "HostExpect.h"
 #include "System/Object.h"
+#include "support/HostExpect.h"
 
 namespace {
 

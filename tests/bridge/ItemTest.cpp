@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "HostExpect.h"
 #include "TextTriples.h"
 #include "kal/str/UtfError.h"
+#include "support/HostExpect.h"
 
 namespace {
 

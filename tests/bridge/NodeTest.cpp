@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "HostExpect.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "TextTriples.h"
 #include "TreeSnapshot.h"
 #include "kal/str/UtfError.h"
+#include "support/HostExpect.h"
 
 namespace {
 

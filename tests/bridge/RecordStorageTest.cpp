@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "HostExpect.h"
 #include "support/AllocationControl.h"
+#include "support/HostExpect.h"
 
 namespace {
 

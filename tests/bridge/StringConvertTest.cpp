@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "HostExpect.h"
 #include "kal/str/UtfError.h"
 #include "support/AllocationControl.h"
+#include "support/HostExpect.h"
 
 namespace {
 

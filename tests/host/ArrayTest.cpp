@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "HostExpect.h"
 #include "System/Array.h"
 #include "System/Exceptions.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ TEST(ArrayTest, StartsZeroedWithItsLength) {
 }
 
 TEST(ArrayTest, RejectsNegativeLengthsAndIndexesOutsideIt) {
-  EXPECT_HOST_THROW(System::gcnew<ByteArray>(-1), System::OverflowException,
-                    "Arithmetic operation resulted in an overflow.");
+  EXPECT_THROW_MSG(System::gcnew<ByteArray>(-1), System::OverflowException,
+                   "Arithmetic operation resulted in an overflow.");
   const System::Ref<ByteArray> array = System::gcnew<ByteArray>(2);
   (*array)[1] = 7;
   EXPECT_EQ(array->data()[1], 7) << "indexing and data() reach the same element";

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "HostExpect.h"
 #include "System/Collections/Generic/Dictionary.h"
 #include "System/Exceptions.h"
 #include "support/AllocationControl.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ TEST_F(DictionaryTest, LooksUpWhatWasAdded) {
 
 TEST_F(DictionaryTest, IndexerReadOfAMissingKeyThrowsKeyNotFound) {
   m_map->Add(String::From(u"one"), 1);
-  EXPECT_HOST_THROW(m_map->get_Item(String::From(u"One")),
-                    System::Collections::Generic::KeyNotFoundException,
-                    "The given key was not present in the dictionary.");
+  EXPECT_THROW_MSG(m_map->get_Item(String::From(u"One")),
+                   System::Collections::Generic::KeyNotFoundException,
+                   "The given key was not present in the dictionary.");
 }
 
 TEST_F(DictionaryTest, IndexerWriteAddsOrReplaces) {
@@ -158,9 +158,9 @@ TEST_F(DictionaryTest, EnumerationThatMovesOnAfterAChangeThrows) {
       vChange();
     }
   };
-  EXPECT_HOST_THROW(changeWhileEnumerating([this] { m_map->Add(String::From(u"c"), 3); }),
-                    System::InvalidOperationException,
-                    "Collection was modified; enumeration operation may not execute.");
+  EXPECT_THROW_MSG(changeWhileEnumerating([this] { m_map->Add(String::From(u"c"), 3); }),
+                   System::InvalidOperationException,
+                   "Collection was modified; enumeration operation may not execute.");
   EXPECT_THROW(changeWhileEnumerating([this] { m_map->set_Item(String::From(u"a"), 0); }),
                System::InvalidOperationException);
   EXPECT_EQ(m_map->get_Count(), 3);

@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "HostExpect.h"
 #include "System/Exceptions.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -186,8 +186,8 @@ TEST(ExceptionsTest, AggregateKeepsItsInnerExceptionsInOrder) {
 
 TEST(ExceptionsTest, AggregateRejectsANullInnerException) {
   const std::exception_ptr failure = std::make_exception_ptr(System::NotSupportedException());
-  EXPECT_HOST_THROW(System::AggregateException({failure, nullptr}), System::ArgumentException,
-                    "An element of innerExceptions was null.");
+  EXPECT_THROW_MSG(System::AggregateException({failure, nullptr}), System::ArgumentException,
+                   "An element of innerExceptions was null.");
 }
 
 TEST(ExceptionsTest, WhatOfOneExceptionMayBeReadOnManyThreadsAtOnce) {

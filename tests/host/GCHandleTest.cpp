@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "HostExpect.h"
 #include "System/Exceptions.h"
 #include "System/GC.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "Tracked.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST_P(GCHandleDeadTest, ThrowsInvalidOperationAndLeavesLiveHandlesAlone) {
   }
   const std::size_t live = GCHandle::LiveCount();
 
-  EXPECT_HOST_THROW(use.vUse(dead), System::InvalidOperationException, kNotInitialized);
+  EXPECT_THROW_MSG(use.vUse(dead), System::InvalidOperationException, kNotInitialized);
 
   EXPECT_EQ(GCHandle::LiveCount(), live);
   if (reused.get_IsAllocated()) {

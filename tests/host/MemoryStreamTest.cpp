@@ -8,9 +8,9 @@
 #include <tuple>
 #include <typeinfo>
 
-#include "HostExpect.h"
 #include "System/Exceptions.h"
 #include "System/IO/MemoryStream.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -123,20 +123,20 @@ TEST_F(MemoryStreamTest, SeekRejectsPositionsBeforeTheStartAndBadOrigins) {
   vWrite("abc");
   const char* kBeforeBegin =
       "An attempt was made to move the position before the beginning of the stream.";
-  EXPECT_HOST_THROW(m_stream->Seek(-1, SeekOrigin::Begin), System::IO::IOException, kBeforeBegin);
-  EXPECT_HOST_THROW(m_stream->Seek(-4, SeekOrigin::Current), System::IO::IOException, kBeforeBegin);
-  EXPECT_HOST_THROW(m_stream->Seek(-4, SeekOrigin::End), System::IO::IOException, kBeforeBegin);
-  EXPECT_HOST_THROW(m_stream->Seek(0, static_cast<SeekOrigin>(7)), System::ArgumentException,
-                    "Invalid seek origin.");
+  EXPECT_THROW_MSG(m_stream->Seek(-1, SeekOrigin::Begin), System::IO::IOException, kBeforeBegin);
+  EXPECT_THROW_MSG(m_stream->Seek(-4, SeekOrigin::Current), System::IO::IOException, kBeforeBegin);
+  EXPECT_THROW_MSG(m_stream->Seek(-4, SeekOrigin::End), System::IO::IOException, kBeforeBegin);
+  EXPECT_THROW_MSG(m_stream->Seek(0, static_cast<SeekOrigin>(7)), System::ArgumentException,
+                   "Invalid seek origin.");
   EXPECT_THROW(m_stream->Seek(std::int64_t{1} << 31, SeekOrigin::Begin),
                System::ArgumentOutOfRangeException);
   EXPECT_EQ(m_stream->get_Position(), 3) << "a rejected seek leaves the position";
 }
 
 TEST_F(MemoryStreamTest, PositionRejectsNegativeAndTooLargeValues) {
-  EXPECT_HOST_THROW(m_stream->set_Position(-1), System::ArgumentOutOfRangeException,
-                    "Non-negative number required.\r\nParameter name: value");
-  EXPECT_HOST_THROW(
+  EXPECT_THROW_MSG(m_stream->set_Position(-1), System::ArgumentOutOfRangeException,
+                   "Non-negative number required.\r\nParameter name: value");
+  EXPECT_THROW_MSG(
       m_stream->set_Position(std::int64_t{1} << 31), System::ArgumentOutOfRangeException,
       "Stream length must be non-negative and less than 2^31 - 1 - origin.\r\nParameter name: "
       "value");
@@ -177,15 +177,15 @@ TEST_F(MemoryStreamTest, GrowsAsTheHostRuntimeDoes) {
 
 TEST_F(MemoryStreamTest, WriteThatWouldPassTheLengthLimitThrows) {
   m_stream->set_Position(std::numeric_limits<int>::max());
-  EXPECT_HOST_THROW(vWrite("x"), System::IO::IOException, "Stream was too long.");
+  EXPECT_THROW_MSG(vWrite("x"), System::IO::IOException, "Stream was too long.");
   EXPECT_EQ(m_stream->get_Length(), 0);
 }
 
 TEST(MemoryStreamConstructionTest, RejectsNegativeCapacityAndNullArray) {
-  EXPECT_HOST_THROW(gcnew<MemoryStream>(-1), System::ArgumentOutOfRangeException,
-                    "Capacity must be positive.\r\nParameter name: capacity");
-  EXPECT_HOST_THROW(gcnew<MemoryStream>(Ref<ByteArray>()), System::ArgumentNullException,
-                    "Buffer cannot be null.\r\nParameter name: buffer");
+  EXPECT_THROW_MSG(gcnew<MemoryStream>(-1), System::ArgumentOutOfRangeException,
+                   "Capacity must be positive.\r\nParameter name: capacity");
+  EXPECT_THROW_MSG(gcnew<MemoryStream>(Ref<ByteArray>()), System::ArgumentNullException,
+                   "Buffer cannot be null.\r\nParameter name: buffer");
 }
 
 TEST(MemoryStreamOverArrayTest, ReadsAndWritesTheArrayInPlaceWithoutGrowing) {
@@ -196,11 +196,11 @@ TEST(MemoryStreamOverArrayTest, ReadsAndWritesTheArrayInPlaceWithoutGrowing) {
   stream->Write(bytes("XY"), 0, 2);
   EXPECT_EQ(text(array), "XYcd") << "the caller's array is the stream's storage";
 
-  EXPECT_HOST_THROW(stream->Write(bytes("123"), 0, 3), System::NotSupportedException,
-                    kNotExpandable);
+  EXPECT_THROW_MSG(stream->Write(bytes("123"), 0, 3), System::NotSupportedException,
+                   kNotExpandable);
   EXPECT_EQ(text(array), "XYcd");
   EXPECT_EQ(stream->get_Position(), 2);
-  EXPECT_HOST_THROW(stream->SetLength(5), System::NotSupportedException, kNotExpandable);
+  EXPECT_THROW_MSG(stream->SetLength(5), System::NotSupportedException, kNotExpandable);
 
   stream->SetLength(3);
   stream->set_Position(3);
@@ -225,8 +225,8 @@ TEST(MemoryStreamOverArrayTest, ReadOnlyFormRejectsWrites) {
   const Ref<MemoryStream> stream = gcnew<MemoryStream>(bytes("abc"), false);
   EXPECT_TRUE(stream->get_CanRead());
   EXPECT_FALSE(stream->get_CanWrite());
-  EXPECT_HOST_THROW(stream->Write(bytes("x"), 0, 1), System::NotSupportedException, kNotWritable);
-  EXPECT_HOST_THROW(stream->SetLength(1), System::NotSupportedException, kNotWritable);
+  EXPECT_THROW_MSG(stream->Write(bytes("x"), 0, 1), System::NotSupportedException, kNotWritable);
+  EXPECT_THROW_MSG(stream->SetLength(1), System::NotSupportedException, kNotWritable);
   const Ref<System::Threading::Tasks::Task> task = stream->WriteAsync(bytes("x"), 0, 1);
   EXPECT_TRUE(task->get_IsFaulted());
   EXPECT_THROW(task->GetAwaiter().GetResult(), System::NotSupportedException);
@@ -244,15 +244,15 @@ TEST_F(MemoryStreamTest, AfterCloseOnlyToArrayAndTheCapabilitiesWork) {
   EXPECT_NO_THROW(m_stream->Close()) << "closing twice is allowed";
 
   const Ref<ByteArray> buffer = gcnew<ByteArray>(4);
-  EXPECT_HOST_THROW(m_stream->get_Length(), System::ObjectDisposedException, kClosed);
-  EXPECT_HOST_THROW(m_stream->get_Position(), System::ObjectDisposedException, kClosed);
-  EXPECT_HOST_THROW(m_stream->set_Position(0), System::ObjectDisposedException, kClosed);
-  EXPECT_HOST_THROW(m_stream->Seek(0, SeekOrigin::Begin), System::ObjectDisposedException, kClosed);
-  EXPECT_HOST_THROW(m_stream->get_Capacity(), System::ObjectDisposedException, kClosed);
-  EXPECT_HOST_THROW(m_stream->Read(buffer, 0, 4), System::ObjectDisposedException, kClosed);
-  EXPECT_HOST_THROW(m_stream->Write(buffer, 0, 4), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->get_Length(), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->get_Position(), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->set_Position(0), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->Seek(0, SeekOrigin::Begin), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->get_Capacity(), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->Read(buffer, 0, 4), System::ObjectDisposedException, kClosed);
+  EXPECT_THROW_MSG(m_stream->Write(buffer, 0, 4), System::ObjectDisposedException, kClosed);
   // As in the host: SetLength finds the stream not writable, and argument errors come first.
-  EXPECT_HOST_THROW(m_stream->SetLength(1), System::NotSupportedException, kNotWritable);
+  EXPECT_THROW_MSG(m_stream->SetLength(1), System::NotSupportedException, kNotWritable);
   EXPECT_THROW(m_stream->set_Position(-1), System::ArgumentOutOfRangeException);
   EXPECT_THROW(m_stream->Read(buffer, 0, 5), System::ArgumentException);
 }
@@ -279,8 +279,8 @@ TEST_F(MemoryStreamTest, WriteAsyncOnAClosedStreamReturnsAFaultedTask) {
     task->Wait();
     FAIL() << "no exception";
   } catch (const System::AggregateException& aggregate) {
-    EXPECT_HOST_THROW(std::rethrow_exception(aggregate.get_InnerException()),
-                      System::ObjectDisposedException, kClosed);
+    EXPECT_THROW_MSG(std::rethrow_exception(aggregate.get_InnerException()),
+                     System::ObjectDisposedException, kClosed);
   }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "HostExpect.h"
 #include "System/Exceptions.h"
 #include "System/IO/Stream.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(StreamTest, WriteAsyncPutsTheWriteFailureIntoTheTask) {
   ASSERT_NO_THROW(task = stream->WriteAsync(gcnew<ByteArray>(8), 0, 8));
   EXPECT_TRUE(task->get_IsFaulted());
   EXPECT_THROW(task->Wait(), System::AggregateException);
-  EXPECT_HOST_THROW(task->GetAwaiter().GetResult(), System::IO::IOException, "write failed");
+  EXPECT_THROW_MSG(task->GetAwaiter().GetResult(), System::IO::IOException, "write failed");
 }
 
 TEST(StreamTest, UnsupportedMembersThrowNotSupported) {

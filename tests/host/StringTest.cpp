@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "HostExpect.h"
 #include "System/Exceptions.h"
 #include "System/String.h"
+#include "support/HostExpect.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "HostExpect.h"
 #include "System/Exceptions.h"
 #include "System/Threading/Tasks/Task.h"
 #include "Tracked.h"
+#include "support/HostExpect.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ void vWriteFailureExpect(const Ref<Task>& task) {
     EXPECT_EQ(kal::test::utf8(aggregate.get_Message()), "One or more errors occurred.");
     ASSERT_EQ(aggregate.get_InnerExceptions().size(), 1u);
     EXPECT_EQ(aggregate.get_InnerException(), aggregate.get_InnerExceptions().front());
-    EXPECT_HOST_THROW(std::rethrow_exception(aggregate.get_InnerException()),
-                      System::IO::IOException, "write failed");
+    EXPECT_THROW_MSG(std::rethrow_exception(aggregate.get_InnerException()),
+                     System::IO::IOException, "write failed");
   }
-  EXPECT_HOST_THROW(task->GetAwaiter().GetResult(), System::IO::IOException, "write failed");
+  EXPECT_THROW_MSG(task->GetAwaiter().GetResult(), System::IO::IOException, "write failed");
   EXPECT_TRUE(task->get_IsCompleted());
   EXPECT_TRUE(task->get_IsFaulted());
 }
@@ -53,8 +53,8 @@ TEST(TaskTest, FaultedTaskReportsItsFailure) {
 }
 
 TEST(TaskTest, FromExceptionRejectsNull) {
-  EXPECT_HOST_THROW(Task::FromException(nullptr), System::ArgumentNullException,
-                    "Value cannot be null.\r\nParameter name: exception");
+  EXPECT_THROW_MSG(Task::FromException(nullptr), System::ArgumentNullException,
+                   "Value cannot be null.\r\nParameter name: exception");
 }
 
 TEST(TaskTest, RunCompletesOnAnotherThreadAndWaitBlocksUntilThen) {
@@ -91,8 +91,8 @@ TEST(TaskTest, RunReleasesItsWorkBeforeItCompletes) {
 }
 
 TEST(TaskTest, RunRejectsEmptyWork) {
-  EXPECT_HOST_THROW(Task::Run(nullptr), System::ArgumentNullException,
-                    "Value cannot be null.\r\nParameter name: action");
+  EXPECT_THROW_MSG(Task::Run(nullptr), System::ArgumentNullException,
+                   "Value cannot be null.\r\nParameter name: action");
 }
 
 TEST(TaskTest, ManyThreadsMayWaitForOneFailedTask) {

@@ -34,9 +34,14 @@ inline std::optional<std::string> textOf(const System::Ref<System::String>& sHos
   return System::DiagnosticUtf8(sHost->view());
 }
 
+// The UTF-8 form of a host string for test output; "<null>" for null.
+inline std::string utf8(const System::Ref<System::String>& sHost) {
+  return textOf(sHost).value_or("<null>");
+}
+
 // The text an exception carries: its Message for host exceptions, what() for native ones.
 inline std::string sMessageOf(const System::Exception& e) {
-  return textOf(e.get_Message()).value_or("<null>");
+  return utf8(e.get_Message());
 }
 inline std::string sMessageOf(const std::exception& e) {
   return e.what();
