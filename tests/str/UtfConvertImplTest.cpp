@@ -1,5 +1,5 @@
 // The converter: rejection of every class of ill-formed input with its index, empty text,
-// and every code point against a reference encoder.
+// and every code point and every short sequence against a reference encoder.
 #include "kal/str/details/UtfConvertImpl.h"
 
 #include <gtest/gtest.h>
@@ -46,19 +46,10 @@ std::vector<Utf8Case> utf8Cases() {
       {"LeadC1", "\xC1\xBF", 0, "UTF-8 invalid lead byte"},
       {"LeadF5", "\xF5\x80\x80\x80", 0, "UTF-8 invalid lead byte"},
       {"LeadFF", "ab\xFF", 2, "UTF-8 invalid lead byte"},
-      {"AsciiAfterTwoByteLead",
-       "\xC3"
-       "A",
-       0, "UTF-8 bad continuation byte"},
+      {"AsciiAfterTwoByteLead", "\xC3!", 0, "UTF-8 bad continuation byte"},
       {"LeadAfterTwoByteLead", "\xC3\xC3\xA9", 0, "UTF-8 bad continuation byte"},
-      {"AsciiAsThirdOfThree",
-       "\xE4\xB8"
-       "A",
-       0, "UTF-8 bad continuation byte"},
-      {"AsciiAsFourthOfFour",
-       "\xF0\x9F\x98"
-       "A",
-       0, "UTF-8 bad continuation byte"},
+      {"AsciiAsThirdOfThree", "\xE4\xB8!", 0, "UTF-8 bad continuation byte"},
+      {"AsciiAsFourthOfFour", "\xF0\x9F\x98!", 0, "UTF-8 bad continuation byte"},
       {"TwoByteCutAtEnd", "ab\xC3", 2, "UTF-8 truncated sequence"},
       {"ThreeByteCutAtEnd", "\xE4\xB8", 0, "UTF-8 truncated sequence"},
       {"FourByteCutAtEnd", "\xF0\x9F\x98", 0, "UTF-8 truncated sequence"},
@@ -209,47 +200,59 @@ TEST(UtfConvertImplTest, EveryCodePointAlone) {
   }
 }
 
-// Every string of two bytes, and of three bytes with a three-byte lead: the converter must
-// accept exactly the well-formed ones. What it accepts must come back to the same bytes
-// through the reference encoder (so nothing ill formed is taken for a code point), and the
-// number accepted must be the number of code points of that length (so nothing well formed
-// is refused).
+// Every lead byte that is not ASCII with every second byte, alone and, for leads of three
+// and four bytes, followed by the rest of their sequence. Bytes after the second only have
+// to be continuation bytes, so the values at the edges of that range stand for the others.
+// The converter must accept exactly the well-formed strings: what it accepts must come back
+// to the same bytes through the reference encoder (nothing ill formed is taken for a code
+// point), and as many must be accepted as there are code points of that length (nothing
+// well formed is refused).
 TEST(UtfConvertImplTest, ShortSequencesAcceptedExactlyWhenWellFormed) {
-  std::size_t acceptedTwo = 0;
-  std::size_t acceptedThree = 0;
   std::size_t wronglyAccepted = 0;
-  const auto vTry = [&](const std::string& sUtf8, std::size_t& accepted) {
+  const auto boAccepted = [&](const std::string& sUtf8) {
     std::u16string sUtf16;
     try {
       vUtfConvertImpl<char16_t, char>(sUtf16, sUtf8);
     } catch (const UtfError&) {
-      return;
+      return false;
     }
+    // It must be one code point, in both encodings as the reference has it.
+    const char32_t codePoint = sUtf16.size() == 2
+                                   ? 0x10000 + ((sUtf16[0] - 0xD800u) << 10) + (sUtf16[1] - 0xDC00u)
+                                   : sUtf16[0];
     std::string sBack;
-    for (const char16_t unit : sUtf16) {
-      vReferenceUtf8Append(unit, sBack);
-    }
-    if (sUtf16.size() != 1 || sBack != sUtf8) {
-      ++wronglyAccepted;
-    }
-    ++accepted;
+    std::u16string sBackUtf16;
+    vReferenceUtf8Append(codePoint, sBack);
+    vReferenceUtf16Append(codePoint, sBackUtf16);
+    wronglyAccepted += sBack == sUtf8 && sBackUtf16 == sUtf16 ? 0 : 1;
+    return true;
   };
-  for (std::uint32_t first = 0xC0; first <= 0xFF; ++first) {
+  const char kEdges[] = {'\x00', '\x7F', '\x80', '\xBF', '\xC0', '\xFF'};
+  std::size_t acceptedTwo = 0;
+  std::size_t acceptedThree = 0;
+  std::size_t acceptedFour = 0;
+  for (std::uint32_t lead = 0x80; lead <= 0xFF; ++lead) {
     for (std::uint32_t second = 0; second <= 0xFF; ++second) {
-      vTry({static_cast<char>(first), static_cast<char>(second)}, acceptedTwo);
-    }
-  }
-  for (std::uint32_t first = 0xE0; first <= 0xEF; ++first) {
-    for (std::uint32_t second = 0; second <= 0xFF; ++second) {
-      for (std::uint32_t third = 0; third <= 0xFF; ++third) {
-        vTry({static_cast<char>(first), static_cast<char>(second), static_cast<char>(third)},
-             acceptedThree);
+      const std::string sStart{static_cast<char>(lead), static_cast<char>(second)};
+      acceptedTwo += boAccepted(sStart) ? 1 : 0;
+      for (const char third : kEdges) {
+        if (lead >= 0xE0 && lead <= 0xEF) {
+          acceptedThree += boAccepted(sStart + third) ? 1 : 0;
+        }
+        for (const char fourth : kEdges) {
+          if (lead >= 0xF0) {
+            acceptedFour += boAccepted(sStart + third + fourth) ? 1 : 0;
+          }
+        }
       }
     }
   }
   EXPECT_EQ(wronglyAccepted, 0u);
   EXPECT_EQ(acceptedTwo, 0x800u - 0x80u);
-  EXPECT_EQ(acceptedThree, 0x10000u - 0x800u - 0x800u);  // less the surrogates
+  // The code points of three and four bytes (less the surrogates), by 64 for each byte
+  // after the second, and then by the two continuation bytes among the edges for each.
+  EXPECT_EQ(acceptedThree, (0x10000u - 0x800u - 0x800u) / 64 * 2);
+  EXPECT_EQ(acceptedFour, (0x110000u - 0x10000u) / 64 / 64 * 2 * 2);
 }
 
 // All code points in one text, both ways: every sequence length follows every other.
