@@ -2,6 +2,7 @@
 // break, each with the reason the reader gives for refusing it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct CorpusDocument {
   std::string m_document;
   std::string m_sError;  // a part of the reader's message; empty for a valid document
 };
+
+// Names a case in test listings instead of dumping its bytes.
+inline void PrintTo(const CorpusDocument& document, std::ostream* pStream) {
+  *pStream << document.m_sName;
+}
 
 const std::vector<CorpusDocument>& corpusGet();
 

@@ -13,6 +13,7 @@
 
 #include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/AllocationControl.h"
 
 namespace kal::definition::test {
 namespace {
@@ -142,6 +143,19 @@ TEST_F(FileTest, AWriteFailingPartWayLeavesTheOldFileAndNoStrayFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the limited write did not fail";
   EXPECT_EQ(sFileRead(m_sPath), "old content");
   EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+}
+
+TEST_F(FileTest, LackOfMemoryWhileWritingLeavesTheOldFileAndNoStrayFile) {
+  vFileWrite(m_sPath, "old content");
+  bool boWritten = false;
+  kal::test::allocationFailuresSweep([&] { boWritten = XmlDocument(m_tree).boWrite(m_sPath); },
+                                     [&](std::size_t failAt) {
+                                       EXPECT_EQ(sFileRead(m_sPath), "old content") << failAt;
+                                       EXPECT_THAT(entriesGet(),
+                                                   ::testing::ElementsAre("tree.xml"));
+                                     });
+  EXPECT_TRUE(boWritten);
+  EXPECT_EQ(sFileRead(m_sPath), sDocumentWrite(m_tree));
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ struct PositionCase {
   std::string m_sMessage;
 };
 
+void PrintTo(const PositionCase& position, std::ostream* pStream) {
+  *pStream << position.m_sName;
+}
+
 class ReadPositionTest : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(ReadPositionTest, NamesLineColumnAndInputOffset) {

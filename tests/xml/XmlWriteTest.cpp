@@ -50,6 +50,10 @@ struct AwkwardText {
   bool m_boBase64;  // XML cannot carry it
 };
 
+void PrintTo(const AwkwardText& text, std::ostream* pStream) {
+  *pStream << text.m_sName;
+}
+
 // Runs a command and returns its exit status, with its output appended to `sOutput`.
 int commandRun(const std::string& sCommand, std::string& sOutput) {
   FILE* pPipe = ::popen((sCommand + " 2>&1").c_str(), "r");

@@ -12,12 +12,13 @@ namespace kal::definition::xml::details {
 
 namespace {
 
-// Decodes the input into UTF-8 as its byte-order mark and declaration say; `transcoded`
-// holds the text when the input is not UTF-8 already. Returns where the body starts.
+// Decodes the input into UTF-8 as its byte-order mark and declaration say. The text is
+// the input itself when that is UTF-8 already, and a transcoded copy otherwise.
 class TextDecoder {
  public:
   explicit TextDecoder(std::string_view input) : m_input(input) {}
 
+  // Returns where the text after the XML declaration starts.
   std::size_t bodyStartFind() {
     const ByteOrderMark mark = byteOrderMarkFind(m_input);
     m_start = byteOrderMarkLength(mark);

@@ -35,6 +35,9 @@ constexpr std::array<Attribute, 9> kAttributes{{{"key", kKey, false},
                                                 {"name-base64", kName, true},
                                                 {"description-base64", kDescription, true},
                                                 {"format", kFormat, false}}};
+static_assert(kAttributes[kKey].m_field == kKey &&
+                  kAttributes[kDescription].m_field == kDescription,
+              "the plain text attributes come first, in field order, so a field names its own");
 
 // Bytes an attribute value copies as they are: printable ASCII but the delimiters and
 // the two that start markup.
@@ -46,16 +49,18 @@ constexpr std::array<bool, 256> kPlainValueBytes = [] {
   return plain;
 }();
 
-// True when one of the eight bytes of `word` needs a look of its own in an attribute
-// value: a control, a byte above 0x7F, or one of & < " '. Lets plain runs be skipped a
-// word at a time.
-bool boValueWordSpecial(std::uint64_t word) {
+// True when none of the eight bytes at `p` needs a look of its own in an attribute value
+// (a control, a byte above 0x7F, or one of & < " '), so plain runs are skipped a word at
+// a time.
+bool boPlainValueWord(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   const auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   return ((word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) |
           zeroByte(word ^ (kOnes * '&')) | zeroByte(word ^ (kOnes * '<')) |
-          zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\''))) != 0;
+          zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\''))) == 0;
 }
 
 // Bytes that end a name token: white space and the ASCII that follows names in tags.
@@ -357,8 +362,7 @@ class TreeParser : private TextCursor {
     const char* pRun = m_p;
     for (;;) {
       for (;;) {
-        std::uint64_t word = 0;
-        while (m_pEnd - m_p >= 8 && (std::memcpy(&word, m_p, 8), !boValueWordSpecial(word))) {
+        while (m_pEnd - m_p >= 8 && boPlainValueWord(m_p)) {
           m_p += 8;
         }
         while (m_p != m_pEnd && kPlainValueBytes[byteGet()]) {
@@ -498,9 +502,6 @@ class TreeParser : private TextCursor {
 
   // The element being read: each text field's value, whether it was given, and whether
   // as base64. Kept across elements so their buffers are reused.
-  static_assert(kAttributes[kKey].m_field == kKey &&
-                    kAttributes[kDescription].m_field == kDescription,
-                "the plain text attributes come first, in field order");
   std::array<std::string, kFieldCount> m_values;
   std::array<bool, kFieldCount> m_present{};
   std::array<bool, kFieldCount> m_base64{};
