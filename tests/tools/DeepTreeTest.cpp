@@ -1,0 +1,82 @@
+// kaldef on a tree 100,000 levels deep: every command works without exhausting the stack.
+#include <gtest/gtest.h>
+
+#include "ToolProcess.h"
+
+namespace kal::tools::test {
+namespace {
+
+// A chain of nodes far deeper than any stack allows per level.
+class DeepTreeTest : public KaldefTest {
+ protected:
+  static constexpr int kDepth = 100000;
+
+  DeepTreeTest() {
+    std::string document = "<definition id=\"root\">";
+    for (int i = 1; i <= kDepth; ++i) {
+      document += "<node id=\"n" + std::to_string(i) + "\">";
+    }
+    for (int i = 1; i <= kDepth; ++i) {
+      document += "</node>";
+    }
+    document += "</definition>";
+    vWrite("deep.xml", document);
+  }
+
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      result.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return result;
+  }
+};
+
+// The outline and the JSON hold their indentation at 32 levels, so that their size grows
+// with the number of nodes; the outline writes the depth out below that.
+TEST_F(DeepTreeTest, OutlineHoldsIndentationAndNamesTheDepth) {
+  const ToolRun result = run({"show", "deep.xml"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  const std::vector<std::string> outline = lines(result.m_sOut);
+  ASSERT_EQ(outline.size(), kDepth + 1u);
+  EXPECT_EQ(outline[0], "\"root\" \"\" \"\"");
+  EXPECT_EQ(outline[32], std::string(64, ' ') + "\"n32\" \"\" \"\"");
+  EXPECT_EQ(outline[33], std::string(64, ' ') + "[depth 33] \"n33\" \"\" \"\"");
+  EXPECT_EQ(outline[kDepth], std::string(64, ' ') + "[depth 100000] \"n100000\" \"\" \"\"");
+}
+
+TEST_F(DeepTreeTest, JsonClosesEveryLevel) {
+  const ToolRun result = run({"show", "--json", "deep.xml"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  const std::vector<std::string> json = lines(result.m_sOut);
+  ASSERT_EQ(json.size(), 2 * kDepth + 1u);
+  EXPECT_EQ(json[kDepth], std::string(64, ' ') +
+                              "{\"key\": \"n100000\", \"id\": \"n100000\", \"name\": \"\", "
+                              "\"description\": \"\", \"children\": []}");
+  EXPECT_EQ(json[kDepth + 1], std::string(64, ' ') + "]}");
+  EXPECT_EQ(json[2 * kDepth], "]}");
+}
+
+TEST_F(DeepTreeTest, FindGivesTheWholePath) {
+  const ToolRun result = run({"find", "deep.xml", "n100000"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  std::string expected;
+  for (int i = 1; i <= kDepth; ++i) {
+    expected += "/n" + std::to_string(i);
+  }
+  EXPECT_EQ(result.m_sOut, expected + "\n");
+}
+
+TEST_F(DeepTreeTest, FormatAndCheckHandleIt) {
+  ToolRun result = run({"format", "deep.xml"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  result = run({"format", "--check", "deep.xml"});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sOut;
+  result = run({"check", "deep.xml"});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+}
+
+}  // namespace
+}  // namespace kal::tools::test

@@ -1,0 +1,65 @@
+// Runs the built kaldef as a child process in a directory of its own, feeding standard
+// input and gathering standard output and standard error, and helpers for that directory.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kal::tools::test {
+
+struct ToolRun {
+  int m_exitCode = -1;  // the exit status, or 128 + the signal that ended the tool
+  std::string m_sOut;
+  std::string m_sErr;
+};
+
+struct ToolInput {
+  std::string m_stdin;            // all of standard input; empty input when not set
+  bool m_boStdoutClosed = false;  // the tool starts with standard output closed
+};
+
+ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                const ToolInput& input = {});
+
+// The sample document shipped with the tool.
+std::string sSampleBytes();
+
+std::string sFileRead(const std::filesystem::path& path);
+void vFileWrite(const std::filesystem::path& path, std::string_view bytes);
+struct stat fileStatus(const std::filesystem::path& path);
+
+// Table cases print as their names, not as their bytes, in test names and failures.
+// A file's cases live in an unnamed namespace: bring this in with `using test::PrintTo;`.
+template <class Case>
+requires requires(const Case& c) {
+  *static_cast<std::ostream*>(nullptr) << c.m_sName;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.m_sName;
+}
+
+// A fresh, empty directory for each test, removed afterwards; the tool runs in it.
+class KaldefTest : public ::testing::Test {
+ protected:
+  KaldefTest();
+  ~KaldefTest() override;
+
+  ToolRun run(const std::vector<std::string>& arguments, const ToolInput& input = {}) const {
+    return toolRun(m_directory, arguments, input);
+  }
+  std::filesystem::path path(std::string_view name) const { return m_directory / name; }
+  void vWrite(std::string_view name, std::string_view bytes) const {
+    vFileWrite(path(name), bytes);
+  }
+  std::string sRead(std::string_view name) const { return sFileRead(path(name)); }
+
+  std::filesystem::path m_directory;
+};
+
+}  // namespace kal::tools::test
