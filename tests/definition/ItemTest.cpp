@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/AllocationControl.h"
@@ -46,6 +47,10 @@ struct TextField {
   const std::string& (Item::*get)() const;
   void (Item::*set)(const std::string&);
 };
+
+void PrintTo(const TextField& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
 
 const TextField kFields[] = {
     {"Id", &Item::sIdGet, &Item::vIdSet},

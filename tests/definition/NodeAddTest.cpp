@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,10 @@ struct ItemSourceCase {
   const char* sTarget;
   const char* sSource;
 };
+
+void PrintTo(const ItemSourceCase& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
 
 const ItemSourceCase kItemSources[] = {
     {"RootsOwnItem", "root", "root"}, {"InnerNodesOwnItem", "a", "a"},
@@ -105,6 +110,10 @@ struct DuplicateCase {
   std::string sKey;
   std::string sRenamedTo;
 };
+
+void PrintTo(const DuplicateCase& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
 
 const DuplicateCase kDuplicates[] = {
     {"PlainKey", "key", ""},

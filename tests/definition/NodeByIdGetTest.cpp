@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,10 @@ struct SearchCase {
   std::string sId;
   std::optional<std::string> expectedPath;  // no value: nothing matches
 };
+
+void PrintTo(const SearchCase& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
 
 const SearchCase kSearches[] = {
     {"NodeItselfFirst", "x", {{"x", "x"}}, "x", ""},

@@ -7,8 +7,13 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "definition/Node.h"
 #include "support/AllocationControl.h"
@@ -54,23 +59,28 @@ void vOnSmallStack(const std::function<void()>& work) {
   }
 }
 
-// A built tree with the identifier of the node that a breadth-first search meets last.
+// A built tree and a node to search for, one that a breadth-first search meets last: the
+// deepest, or the last in key order.
 struct Tree {
   std::unique_ptr<Node> pRoot;
   Node* pLast;
   std::string sLastId;
 };
 
-// Identifiers long enough that every text is a heap allocation of its own.
+// Identifiers long enough that every key and identifier is a heap allocation of its own,
+// for the leak checker to see.
 std::string sId(const char* sPrefix, int number) {
   return std::string(sPrefix) + std::to_string(number) + std::string(24, '.');
 }
 
+// Short identifiers here: a million nodes build fast enough also in the sanitizer build.
 Tree chain(int depth) {
   Tree tree{std::make_unique<Node>(), nullptr, ""};
   Node* pNode = tree.pRoot.get();
+  Item item("", "name", "description");
   for (int level = 0; level < depth; ++level) {
-    pNode = &pNode->nodeAdd(Item(sId("c", level), "name", "description"));
+    item.vIdSet(std::to_string(level));
+    pNode = &pNode->nodeAdd(item);
   }
   return {std::move(tree.pRoot), pNode, pNode->item().sIdGet()};
 }
@@ -105,16 +115,41 @@ Tree mixed(int depth) {
   return tree;
 }
 
+// Each node attached under an earlier one picked at random: fan-outs and depths of every
+// size side by side.
+Tree randomlyAttached(int count) {
+  Tree tree{std::make_unique<Node>(), nullptr, ""};
+  std::vector<std::pair<Node*, int>> nodes{{tree.pRoot.get(), 0}};  // node, depth
+  std::minstd_rand random(20240611);
+  std::pair<Node*, int> deepest = nodes.front();
+  for (int i = 0; i < count; ++i) {
+    const auto [pParent, depth] = nodes[random() % nodes.size()];
+    nodes.emplace_back(&pParent->nodeAdd(Item(sId("r", i), "", "")), depth + 1);
+    if (nodes.back().second > deepest.second) {
+      deepest = nodes.back();
+    }
+  }
+  deepest.first->item().vIdSet("deepest");
+  tree.pLast = deepest.first;
+  tree.sLastId = "deepest";
+  return tree;
+}
+
 struct ShapeCase {
   const char* sName;
   Tree (*build)(int);
   int size;
 };
 
+void PrintTo(const ShapeCase& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
+
 const ShapeCase kShapes[] = {
     {"ChainOfAMillion", &chain, 1'000'000},
     {"Wide", &wide, 100'000},
     {"Mixed", &mixed, 20'000},
+    {"RandomlyAttached", &randomlyAttached, 100'000},
 };
 
 class NodeDepthTest : public testing::TestWithParam<ShapeCase> {

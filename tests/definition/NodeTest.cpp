@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,10 @@ struct KeyOrderCase {
   const char* sName;
   std::vector<std::string> keys;
 };
+
+void PrintTo(const KeyOrderCase& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
 
 const KeyOrderCase kKeyOrders[] = {
     {"CapitalsSmallsPrefixesThenTwoByteKey", {"B", "a", "ab", "b", "\xC3\xA9"}},
