@@ -9,10 +9,6 @@ set(kal_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KalDefinitionBridge)
 set(kal_exported_targets
   KalDefinitionBridge KalHostRuntime KalString KalStr KalDefinitionModel KalDefinition
   KalDefinitionXml)
-foreach(target IN LISTS kal_exported_targets)
-  string(REGEX REPLACE "^Kal" "" export_name ${target})
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
-endforeach()
 set_target_properties(KalDefinitionBridge KalHostRuntime KalString KalDefinition KalDefinitionXml
   PROPERTIES INSTALL_RPATH "$ORIGIN")
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "kaldef/Base64.h"
+#include "kal/definition/xml/Base64.h"
 #include "kaldef/Indent.h"
 #include "kaldef/TextEscape.h"
 #include "kaldef/TreeWalk.h"
@@ -20,7 +20,7 @@ void vMemberAppend(std::string& out, std::string_view name, std::string_view tex
     vJsonStringAppend(out, text);
   } else {
     out += "-base64\": \"";
-    vBase64Append(out, text);
+    kal::definition::xml::vBase64Append(out, text);
     out += '"';
   }
   out += ", ";

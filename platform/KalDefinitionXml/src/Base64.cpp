@@ -1,9 +1,9 @@
-#include "Base64.h"
+#include "kal/definition/xml/Base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace kal::definition::xml::details {
+namespace kal::definition::xml {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool boBase64Decode(std::string_view encoded, std::string& out) {
   return true;
 }
 
-}  // namespace kal::definition::xml::details
+}  // namespace kal::definition::xml

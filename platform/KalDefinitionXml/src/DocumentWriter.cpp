@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Base64.h"
 #include "Utf8.h"
+#include "kal/definition/xml/Base64.h"
 
 namespace kal::definition::xml::details {
 

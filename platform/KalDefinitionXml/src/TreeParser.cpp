@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Base64.h"
 #include "MessageText.h"
 #include "TextCursor.h"
 #include "Utf8.h"
+#include "kal/definition/xml/Base64.h"
 
 namespace kal::definition::xml::details {
 

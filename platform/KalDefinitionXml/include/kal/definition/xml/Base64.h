@@ -1,11 +1,11 @@
-// Standard base64 (RFC 4648, with padding, no line breaks) for the texts a document
-// cannot carry as XML characters.
+// Standard base64 (RFC 4648, with padding, no line breaks): how a document carries texts
+// that are not XML characters, and how tools show texts that are not UTF-8.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kal::definition::xml::details {
+namespace kal::definition::xml {
 
 void vBase64Append(std::string& out, std::string_view bytes);
 
@@ -13,4 +13,4 @@ void vBase64Append(std::string& out, std::string_view bytes);
 // outside the alphabet, wrong padding, or unused bits that are not zero).
 bool boBase64Decode(std::string_view encoded, std::string& out);
 
-}  // namespace kal::definition::xml::details
+}  // namespace kal::definition::xml
