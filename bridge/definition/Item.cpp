@@ -78,10 +78,7 @@ void Item::Dispose(bool disposing) {
 }
 
 void Item::vDisposeBody() {
-  if (m_boDelete && m_pItem != nullptr) {
-    delete m_pItem;
-    m_pItem = nullptr;
-  }
+  details::vOwnedRecordRelease(m_pItem, m_boDelete);
   System::GC::KeepAlive(this);
 }
 

@@ -98,10 +98,7 @@ void Node::Dispose(bool disposing) {
 }
 
 void Node::vDisposeBody() {
-  if (m_boDelete && m_pNode != nullptr) {
-    delete m_pNode;
-    m_pNode = nullptr;
-  }
+  details::vOwnedRecordRelease(m_pNode, m_boDelete);
   System::GC::KeepAlive(this);
 }
 

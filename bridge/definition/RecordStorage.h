@@ -1,5 +1,6 @@
-// How the handles create the records they own: storage is allocated first, the record is
-// constructed into it, and a failure on the way frees the storage and passes on.
+// How the handles create and release the records they own: storage is allocated first,
+// the record is constructed into it, and a failure on the way frees the storage and
+// passes on; release destroys the record once and clears the handle's pointer.
 #pragma once
 
 #include <new>
@@ -17,6 +18,16 @@ TRecord* recordCreate(Construct construct) {
   } catch (...) {
     ::operator delete(storage);
     throw;
+  }
+}
+
+// The disposal body of both handles: an owning handle destroys its record on the first
+// call; later calls, and any call on a borrowing handle, do nothing.
+template <class TRecord>
+void vOwnedRecordRelease(TRecord*& pRecord, bool boDelete) noexcept {
+  if (boDelete && pRecord != nullptr) {
+    delete pRecord;
+    pRecord = nullptr;
   }
 }
 
