@@ -35,6 +35,7 @@ class Node {
   ~Node() { vDescendantsRelease(m_children); }
 
   Item& item() { return m_item; }
+  const Item& item() const { return m_item; }
 
   // True when this node has at least one direct child. The library's native export.
   bool boHasChildren() const;

@@ -150,6 +150,19 @@ TEST_P(NodeAddDuplicateTest, ThrowsNamingTheKeyAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Keys, NodeAddDuplicateTest, testing::ValuesIn(kDuplicates),
                          [](const auto& info) { return std::string(info.param.sName); });
 
+TEST(NodeAddTest, DuplicateMessageShowsControlBytesEscaped) {
+  const std::string sKey("a\0b\x01\x7F\xC3\xA9", 7);
+  Node root;
+  root.nodeAdd(Item(sKey, "", ""));
+  try {
+    root.nodeAdd(Item(sKey, "", ""));
+    FAIL() << "a duplicate key was accepted";
+  } catch (const DuplicateKeyError& error) {
+    EXPECT_STREQ(error.what(), "duplicate key 'a\\x00b\\x01\\x7F\xC3\xA9'");
+    EXPECT_EQ(error.sKeyGet(), sKey);
+  }
+}
+
 TEST(NodeAddTest, KeysNeedBeUniqueOnlyWithinOneNode) {
   Node root;
   Node& child = root.nodeAdd(Item("key", "child", ""));

@@ -8,8 +8,10 @@ namespace kal::definition {
 
 class DuplicateKeyError : public std::invalid_argument {
  public:
-  explicit DuplicateKeyError(const std::string& sKey)
-      : std::invalid_argument("duplicate key '" + sKey + "'"), m_sKey(sKey) {}
+  // The message is "duplicate key '<key>'", with control bytes of the key shown as \xHH so
+  // that it stays one readable line; sKeyGet() has the key exactly.
+  explicit DuplicateKeyError(const std::string& sKey);
+  ~DuplicateKeyError() override;
 
   const std::string& sKeyGet() const { return m_sKey; }
 
