@@ -14,3 +14,7 @@ bash "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -D
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure --parallel "$jobs")
+
+# A bounded fuzzing pass over every fuzz target, and the thread test under ThreadSanitizer.
+bash "$root/scripts/fuzz.sh"
+bash "$root/scripts/tsan.sh"

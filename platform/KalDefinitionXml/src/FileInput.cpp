@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "DocumentEndScanner.h"
 #include "FileDescriptor.h"
 #include "MessageText.h"
 
@@ -27,9 +29,12 @@ bool boFileRead(std::string_view path, std::string& bytes, std::string& sError) 
   if (!file.boValid() || ::fstat(file.get(), &status) != 0) {
     return boFail("cannot open");
   }
-  // Sized from the file, plus room to notice that it grew; files that report no size
-  // (pipes, devices) grow the buffer as they deliver.
-  std::size_t capacity = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 0;
+  // Sized from the file, plus room to notice that it grew. Files that report no size
+  // (pipes, devices) may never end, or only when their writer lets go: they are read as
+  // a stream is, only until the document's end is in sight.
+  const bool boRegular = S_ISREG(status.st_mode);
+  std::size_t capacity = boRegular ? static_cast<std::size_t>(status.st_size) + 1 : 0;
+  DocumentEndScanner scanner;
   bytes.clear();
   std::size_t length = 0;
   for (;;) {
@@ -48,6 +53,12 @@ bool boFileRead(std::string_view path, std::string& bytes, std::string& sError) 
       break;
     }
     length += static_cast<std::size_t>(received);
+    if (!boRegular) {
+      if (const std::optional<std::size_t> end = scanner.endFind({bytes.data(), length})) {
+        length = *end;
+        break;
+      }
+    }
   }
   bytes.resize(length);
   return true;
