@@ -19,11 +19,11 @@
 #include "FuzzCheck.h"
 #include "System/IO/MemoryStream.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "TreePicture.h"
 #include "bridge/StringConvert.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
 #include "kal/str/UtfError.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -110,12 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const Ref<Node> byStream = targetMake();
   const Ref<Node> byFile = targetMake();
-  const std::string before = kal::fuzz::treePicture(byStream->node());
+  const std::string before = kal::test::treePicture(byStream->node());
 
   const bool boStreamLoaded = byStream->boRead(memoryStreamOf(input));
   const bool boFileLoaded = byFile->boRead(file.hostPathHolding(input));
-  const std::string fromStream = kal::fuzz::treePicture(byStream->node());
-  const std::string fromFile = kal::fuzz::treePicture(byFile->node());
+  const std::string fromStream = kal::test::treePicture(byStream->node());
+  const std::string fromFile = kal::test::treePicture(byFile->node());
   KAL_FUZZ_CHECK(boStreamLoaded || fromStream == before);
   KAL_FUZZ_CHECK(boFileLoaded || fromFile == before);
   KAL_FUZZ_CHECK(!boFileLoaded || (boStreamLoaded && fromStream == fromFile));
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saved->set_Position(0);
     const Ref<Node> reloaded = gcnew<Node>();
     KAL_FUZZ_CHECK(reloaded->boRead(saved));
-    KAL_FUZZ_CHECK(kal::fuzz::treePicture(reloaded->node()) == fromStream);
+    KAL_FUZZ_CHECK(kal::test::treePicture(reloaded->node()) == fromStream);
     reloaded->Dispose();
     vHostWalk(byStream);
   }

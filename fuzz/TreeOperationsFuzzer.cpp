@@ -13,11 +13,11 @@
 #include "FuzzCheck.h"
 #include "System/IO/MemoryStream.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "TreePicture.h"
 #include "bridge/StringConvert.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
 #include "kal/str/UtfError.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ Ref<MemoryStream> saveChecked(Node& node) {
   stream->set_Position(0);
   const Ref<Node> copy = gcnew<Node>();
   KAL_FUZZ_CHECK(copy->boRead(stream));
-  KAL_FUZZ_CHECK(kal::fuzz::treePicture(copy->node()) == kal::fuzz::treePicture(node.node()));
+  KAL_FUZZ_CHECK(kal::test::treePicture(copy->node()) == kal::test::treePicture(node.node()));
   copy->Dispose();
   stream->set_Position(0);
   return stream;
@@ -137,13 +137,13 @@ class Session {
   // be as it was before. Returns whether the call completed.
   template <class Call>
   bool boFailureSafe(Call call) {
-    const std::string before = kal::fuzz::treePicture(m_root->node());
+    const std::string before = kal::test::treePicture(m_root->node());
     try {
       call();
       return true;
     } catch (const std::invalid_argument&) {  // a key already present; UtfError too
     }
-    KAL_FUZZ_CHECK(kal::fuzz::treePicture(m_root->node()) == before);
+    KAL_FUZZ_CHECK(kal::test::treePicture(m_root->node()) == before);
     return false;
   }
 
@@ -243,10 +243,10 @@ class Session {
     const Ref<MemoryStream> stream = saveChecked(*nodeGet());
     const Ref<Node> target = nodeGet();
     KAL_FUZZ_CHECK(target->boRead(stream));
-    const std::string merged = kal::fuzz::treePicture(m_root->node());
+    const std::string merged = kal::test::treePicture(m_root->node());
     stream->set_Position(0);
     KAL_FUZZ_CHECK(target->boRead(stream));
-    KAL_FUZZ_CHECK(kal::fuzz::treePicture(m_root->node()) == merged);
+    KAL_FUZZ_CHECK(kal::test::treePicture(m_root->node()) == merged);
   }
 
   void vDispose() {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "TreeSnapshot.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
 #include "support/AllocationControl.h"
 #include "support/HostExpect.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Scene {
 
   std::string snapshot() {
     const kal::definition::Item& record = item->item();
-    return kal::test::treeSnapshot(root->node()) + " item {" + record.sIdGet() + "|" +
+    return kal::test::treePicture(root->node()) + " item {" + record.sIdGet() + "|" +
            record.sNameGet() + "|" + record.sDescriptionGet() + "}";
   }
 

@@ -14,9 +14,9 @@
 
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "TextTriples.h"
-#include "TreeSnapshot.h"
 #include "kal/str/UtfError.h"
 #include "support/HostExpect.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using kal::bridge::definition::Item;
 using kal::bridge::definition::Node;
 using kal::definition::details::NodeAccess;
 using kal::test::kNullText;
-using kal::test::treeSnapshot;
+using kal::test::treePicture;
 using kal::test::unitsOf;
 using System::gcnew;
 using System::Ref;
@@ -65,7 +65,7 @@ class NodeTest : public ::testing::Test {
     EXPECT_EQ(GCHandle::LiveCount(), m_handlesBefore) << "a GCHandle was left allocated";
   }
 
-  std::string snapshot() { return treeSnapshot(m_root->node()); }
+  std::string snapshot() { return treePicture(m_root->node()); }
   // The record reached from the root through these keys.
   kal::definition::Node& recordAt(const std::vector<std::string>& path) {
     kal::definition::Node* pNode = &m_root->node();

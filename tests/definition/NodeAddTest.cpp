@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "TreeSnapshot.h"
 #include "definition/Node.h"
 #include "kal/definition/DuplicateKeyError.h"
 #include "support/AllocationControl.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ using kal::definition::DuplicateKeyError;
 using kal::definition::Item;
 using kal::definition::Node;
 using kal::definition::details::NodeAccess;
-using kal::test::sTreeSnapshot;
+using kal::test::Addresses;
+using kal::test::treePicture;
 
 // Longer than any short-string buffer, so every copy of a text allocates.
 std::string sLong(const std::string& sText) {
@@ -59,7 +60,7 @@ class NodeAddItemSourceTest : public testing::TestWithParam<ItemSourceCase> {
     m_pTarget = m_nodes.at(GetParam().sTarget);
     m_pSource = &m_nodes.at(GetParam().sSource)->item();
     m_sourceBefore = *m_pSource;
-    m_snapshotBefore = sTreeSnapshot(m_root);
+    m_snapshotBefore = treePicture(m_root, Addresses::Shown);
   }
 
   Node m_root;
@@ -88,14 +89,15 @@ TEST_P(NodeAddItemSourceTest, NewChildCarriesItsOwnCopyUnderTheIdentifier) {
   EXPECT_EQ(*m_pSource, m_sourceBefore);
 
   children.erase(sKey);
-  EXPECT_EQ(sTreeSnapshot(m_root), m_snapshotBefore) << "only the new entry may be added";
+  EXPECT_EQ(treePicture(m_root, Addresses::Shown), m_snapshotBefore)
+      << "only the new entry may be added";
 }
 
 TEST_P(NodeAddItemSourceTest, TreeIsUnchangedWhenMemoryRunsOut) {
   Node* pAdded = nullptr;
   kal::test::allocationFailuresSweep(
       [&] { pAdded = &m_pTarget->nodeAdd(*m_pSource); },
-      [&](std::size_t) { EXPECT_EQ(sTreeSnapshot(m_root), m_snapshotBefore); });
+      [&](std::size_t) { EXPECT_EQ(treePicture(m_root, Addresses::Shown), m_snapshotBefore); });
   ASSERT_NE(pAdded, nullptr);
   EXPECT_EQ(pAdded->item(), m_sourceBefore);
 }
@@ -133,7 +135,7 @@ TEST_P(NodeAddDuplicateTest, ThrowsNamingTheKeyAndChangesNothing) {
     present.item().vIdSet(GetParam().sRenamedTo);
   }
   root.nodeAdd(Item("\x7F", "", ""));
-  const std::string snapshotBefore = sTreeSnapshot(root);
+  const std::string snapshotBefore = treePicture(root, Addresses::Shown);
 
   try {
     root.nodeAdd(Item(sKey, "new", "new"));
@@ -144,7 +146,7 @@ TEST_P(NodeAddDuplicateTest, ThrowsNamingTheKeyAndChangesNothing) {
     ASSERT_NE(pDuplicate, nullptr);
     EXPECT_EQ(pDuplicate->sKeyGet(), sKey);
   }
-  EXPECT_EQ(sTreeSnapshot(root), snapshotBefore);
+  EXPECT_EQ(treePicture(root, Addresses::Shown), snapshotBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, NodeAddDuplicateTest, testing::ValuesIn(kDuplicates),

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "TreeSnapshot.h"
 #include "definition/Node.h"
 #include "support/AllocationControl.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -113,11 +113,13 @@ TEST(NodeByIdGetSubtreeTest, TreeIsUnchangedWhenMemoryRunsOut) {
     }
   }
   Node& expected = NodeAccess::children(NodeAccess::children(root).at("c")).at("c3");
-  const std::string snapshotBefore = kal::test::sTreeSnapshot(root);
+  const std::string snapshotBefore = kal::test::treePicture(root, kal::test::Addresses::Shown);
   Node* pFound = nullptr;
   kal::test::allocationFailuresSweep(
       [&] { pFound = root.pNodeByIdGet("absent"); },
-      [&](std::size_t) { EXPECT_EQ(kal::test::sTreeSnapshot(root), snapshotBefore); });
+      [&](std::size_t) {
+        EXPECT_EQ(kal::test::treePicture(root, kal::test::Addresses::Shown), snapshotBefore);
+      });
   EXPECT_EQ(pFound, nullptr);
   EXPECT_EQ(root.pNodeByIdGet("c3"), &expected);
 }

@@ -26,8 +26,8 @@
 #include "FileSupport.h"
 #include "SampleTree.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "bridge/TreeSnapshot.h"
 #include "bridge/definition/Node.h"
+#include "support/TreePicture.h"
 #include "xml/TemporaryDirectory.h"
 
 namespace {
@@ -148,21 +148,21 @@ TEST_P(CutLoad, FailsCleanlyAndLeavesTheNodeUnchanged) {
 
   const Ref<Node> root = gcnew<Node>();
   kal::test::vSampleTreeFill(*root, 3, u"kept");
-  const std::string before = kal::test::treeSnapshot(root->node());
+  const std::string before = kal::test::treePicture(root->node());
   const Ref<Node> whole = gcnew<Node>();
   kal::test::vSampleTreeFill(*whole, 3, u"kept");
   ASSERT_TRUE(boLoad(*whole, document));
-  const std::string loaded = kal::test::treeSnapshot(whole->node());
+  const std::string loaded = kal::test::treePicture(whole->node());
   whole->Dispose();
 
   for (std::size_t length = 0; length < document.size(); ++length) {
     SCOPED_TRACE("cut after " + std::to_string(length) + " bytes");
     if (boLoad(*root, document.substr(0, length))) {
       EXPECT_GE(length, rootEnd) << "a cut document loaded";
-      EXPECT_EQ(kal::test::treeSnapshot(root->node()), loaded);
+      EXPECT_EQ(kal::test::treePicture(root->node()), loaded);
       break;  // the node holds the document now; the longer cuts would load it again
     }
-    EXPECT_EQ(kal::test::treeSnapshot(root->node()), before);
+    EXPECT_EQ(kal::test::treePicture(root->node()), before);
     EXPECT_EQ(GCHandle::LiveCount(), handlesBefore);
     if (::testing::Test::HasFailure()) {
       break;
@@ -258,12 +258,12 @@ class PipeLoad : public ::testing::Test {
 
 TEST_F(PipeLoad, EndlessPipeIsNotReadToItsEnd) {
   kal::test::vSampleTreeFill(*m_root, 3, u"kept");
-  const std::string before = kal::test::treeSnapshot(m_root->node());
+  const std::string before = kal::test::treePicture(m_root->node());
   constexpr std::size_t kFillerAtMost = 64 << 20;
   FedPipe pipe(m_sPath, "", std::string(64 * 1024, '\0'), kFillerAtMost);
   EXPECT_FALSE(m_root->boRead(hostPath(m_sPath)));
   EXPECT_LT(pipe.fillerWritten(), kFillerAtMost) << "the pipe was read to its end";
-  EXPECT_EQ(kal::test::treeSnapshot(m_root->node()), before);
+  EXPECT_EQ(kal::test::treePicture(m_root->node()), before);
   m_root->Dispose();
 }
 
@@ -274,7 +274,7 @@ TEST_F(PipeLoad, DocumentFromAPipeThatStaysOpenLoadsAtItsEnd) {
   FedPipe pipe(m_sPath, document, "", 0);
   ASSERT_TRUE(m_root->boRead(hostPath(m_sPath)));
   EXPECT_TRUE(pipe.boReturnedWhileOpen()) << "the read waited for the pipe's end";
-  EXPECT_EQ(kal::test::treeSnapshot(m_root->node()), kal::test::treeSnapshot(source->node()));
+  EXPECT_EQ(kal::test::treePicture(m_root->node()), kal::test::treePicture(source->node()));
   source->Dispose();
   m_root->Dispose();
 }

@@ -14,8 +14,8 @@
 #include "SampleTree.h"
 #include "System/Exceptions.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "bridge/TreeSnapshot.h"
 #include "bridge/definition/Node.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -77,10 +77,10 @@ class HostStreamLoadFault : public HostStreamFaultTest {};
 
 TEST_P(HostStreamLoadFault, FailedLoadLeavesTheNodeUnchanged) {
   const Ref<Node> reference = targetMake();
-  const std::string before = kal::test::treeSnapshot(reference->node());
+  const std::string before = kal::test::treePicture(reference->node());
   const auto clean = gcnew<FaultStream>(m_document, GetParam(), kNoFault);
   ASSERT_TRUE(reference->boRead(clean));
-  const std::string loaded = kal::test::treeSnapshot(reference->node());
+  const std::string loaded = kal::test::treePicture(reference->node());
   reference->Dispose();
   ASSERT_GT(clean->deliveriesCount(), 5u);
 
@@ -115,7 +115,7 @@ TEST_P(HostStreamLoadFault, FailedLoadLeavesTheNodeUnchanged) {
       EXPECT_GT(faultAt, clean->transfersCount()) << "the fault was not met";
     }
     EXPECT_EQ(ending.outcome, expected);
-    EXPECT_EQ(kal::test::treeSnapshot(root->node()), expected == Outcome::True ? loaded : before);
+    EXPECT_EQ(kal::test::treePicture(root->node()), expected == Outcome::True ? loaded : before);
     EXPECT_EQ(System::ReferenceCountGet(*stream), streamReferences);
     EXPECT_EQ(GCHandle::LiveCount(), m_handlesBefore);
     root->Dispose();
@@ -132,7 +132,7 @@ class HostStreamSaveFault : public HostStreamFaultTest {};
 TEST_P(HostStreamSaveFault, FailedSaveReachesTheCallerAndWritesAPrefix) {
   const Ref<Node> root = gcnew<Node>();
   kal::test::vSampleTreeFill(*root, 40, u"doc");
-  const std::string before = kal::test::treeSnapshot(root->node());
+  const std::string before = kal::test::treePicture(root->node());
   const auto clean = gcnew<FaultStream>("", GetParam(), kNoFault);
   ASSERT_TRUE(root->boWrite(clean));
   ASSERT_EQ(clean->written(), m_document);
@@ -159,7 +159,7 @@ TEST_P(HostStreamSaveFault, FailedSaveReachesTheCallerAndWritesAPrefix) {
       EXPECT_EQ(stream->written(), m_document.substr(0, (faultAt - 1) * kBlock))
           << "the blocks before the fault, in order, and nothing after";
     }
-    EXPECT_EQ(kal::test::treeSnapshot(root->node()), before);
+    EXPECT_EQ(kal::test::treePicture(root->node()), before);
     EXPECT_EQ(System::ReferenceCountGet(*stream), streamReferences);
     EXPECT_EQ(GCHandle::LiveCount(), m_handlesBefore);
   }

@@ -15,9 +15,9 @@
 #include "SampleTree.h"
 #include "System/IO/MemoryStream.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "bridge/TreeSnapshot.h"
 #include "bridge/definition/Node.h"
 #include "support/AllocationControl.h"
+#include "support/TreePicture.h"
 #include "xml/TemporaryDirectory.h"
 
 namespace {
@@ -77,7 +77,7 @@ class LoadSaveAllocationTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(LoadSaveAllocationTest, FailureLeavesNothingAllocatedAndNothingChanged) {
   Scene scene;
-  const std::string before = kal::test::treeSnapshot(scene.root->node());
+  const std::string before = kal::test::treePicture(scene.root->node());
   const std::vector<std::string> filesBefore = scene.directoryList();
   const std::size_t handlesBefore = GCHandle::LiveCount();
   const std::size_t inputReferences = System::ReferenceCountGet(*scene.input);
@@ -86,7 +86,7 @@ TEST_P(LoadSaveAllocationTest, FailureLeavesNothingAllocatedAndNothingChanged) {
   const std::size_t allocations = kal::test::allocationFailuresSweep(
       [&] { boResult = GetParam().attempt(scene); },
       [&](std::size_t failAt) {
-        EXPECT_EQ(kal::test::treeSnapshot(scene.root->node()), before) << "allocation " << failAt;
+        EXPECT_EQ(kal::test::treePicture(scene.root->node()), before) << "allocation " << failAt;
         EXPECT_EQ(GCHandle::LiveCount(), handlesBefore) << "allocation " << failAt;
         EXPECT_EQ(System::ReferenceCountGet(*scene.input), inputReferences)
             << "allocation " << failAt;
@@ -105,7 +105,7 @@ TEST_P(LoadSaveAllocationTest, FailureLeavesNothingAllocatedAndNothingChanged) {
 }
 
 void vLoadedCheck(Scene& scene, const std::string& before) {
-  const std::string after = kal::test::treeSnapshot(scene.root->node());
+  const std::string after = kal::test::treePicture(scene.root->node());
   EXPECT_NE(after.find("loaded"), std::string::npos) << after;
   EXPECT_NE(after.find("tree-C"), std::string::npos) << "the new child is missing: " << after;
   EXPECT_NE(after, before);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
          vLoadedCheck},
         {"WriteFileName", [](Scene& s) { return s.root->boWrite(hostPath(s.sTargetPath)); },
          [](Scene& s, const std::string& before) {
-           EXPECT_EQ(kal::test::treeSnapshot(s.root->node()), before);
+           EXPECT_EQ(kal::test::treePicture(s.root->node()), before);
            EXPECT_EQ(sFileRead(s.sTargetPath), kal::test::sDocumentOf(*s.root));
          }},
         {"WriteHostStream",
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
            return s.root->boWrite(s.output);
          },
          [](Scene& s, const std::string& before) {
-           EXPECT_EQ(kal::test::treeSnapshot(s.root->node()), before);
+           EXPECT_EQ(kal::test::treePicture(s.root->node()), before);
            EXPECT_EQ(kal::test::streamBytes(*s.output), kal::test::sDocumentOf(*s.root));
          }},
     }),

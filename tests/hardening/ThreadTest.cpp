@@ -22,10 +22,10 @@
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "System/Threading/Tasks/Task.h"
 #include "bridge/StringConvert.h"
-#include "bridge/TreeSnapshot.h"
 #include "bridge/definition/Node.h"
 #include "kal/str/UtfError.h"
 #include "support/HostExpect.h"
+#include "support/TreePicture.h"
 #include "xml/TemporaryDirectory.h"
 
 namespace {
@@ -152,7 +152,7 @@ TEST(ThreadTest, SeparateTreesOnSeparateThreads) {
           root->nodeByIdGet(String::From(sTag + u"-C below")) == nullptr) {
         sFailure = "the tree was not built as on one thread";
       }
-      const std::string expected = kal::test::treeSnapshot(root->node());
+      const std::string expected = kal::test::treePicture(root->node());
 
       const auto stream = gcnew<LateStream>();
       const Ref<Node> fromStream = gcnew<Node>();
@@ -160,7 +160,7 @@ TEST(ThreadTest, SeparateTreesOnSeparateThreads) {
         sFailure = "the save through a host stream failed";
       }
       stream->set_Position(0);
-      if (!fromStream->boRead(stream) || kal::test::treeSnapshot(fromStream->node()) != expected) {
+      if (!fromStream->boRead(stream) || kal::test::treePicture(fromStream->node()) != expected) {
         sFailure = "the load through a host stream differs";
       }
 
@@ -168,7 +168,7 @@ TEST(ThreadTest, SeparateTreesOnSeparateThreads) {
       const Ref<String> path = kal::test::hostPath(sPath);
       const Ref<Node> fromFile = gcnew<Node>();
       if (!root->boWrite(path) || !fromFile->boRead(path) ||
-          kal::test::treeSnapshot(fromFile->node()) != expected) {
+          kal::test::treePicture(fromFile->node()) != expected) {
         sFailure = "the load through a file differs";
       }
       fromFile->Dispose();
