@@ -1,0 +1,135 @@
+// Loading a document into a new root: ours from a file, from a host memory stream and
+// from a std::istringstream, beside libexpat and pugixml building the same tree, pugixml's
+// DOM alone, and the tree built from its texts split already (the limit). Disposing of
+// each tree is not timed.
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "bridge/definition/Node.h"
+#include "definition/XmlDocument.h"
+#include "support/DocumentGenerator.h"
+#include "support/ExpatTree.h"
+#include "support/Figures.h"
+#include "support/HostFixtures.h"
+#include "support/PugixmlTree.h"
+#include "support/ScratchDirectory.h"
+#include "support/Targets.h"
+#include "support/TreeBuilder.h"
+#include "support/TreeWalk.h"
+
+namespace kal::bench {
+
+namespace {
+
+using kal::bridge::definition::Node;
+using System::Ref;
+
+constexpr std::size_t kNodes = 100000;
+
+// How one way of loading fills a new root; false when it failed.
+using Load = std::function<bool(Node& root)>;
+
+void vLoadBenchmark(benchmark::State& state, const Load& load) {
+  const GeneratedDocument& document = documentGet(kNodes);
+  for (auto _ : state) {
+    Ref<Node> root = System::gcnew<Node>();
+    if (!load(*root)) {
+      state.SkipWithError("the load failed");
+      break;
+    }
+    state.PauseTiming();
+    root->Dispose();
+    state.ResumeTiming();
+  }
+  vPerNodeFiguresSet(state, document.m_sText.size(), kNodes);
+}
+
+// Refuses to measure a way of loading that does not build the same tree as ours.
+void vSameTreeCheck(const std::string& sName, const Load& load) {
+  Ref<Node> ours = rootLoad(documentGet(kNodes).m_sText);
+  Ref<Node> other = System::gcnew<Node>();
+  if (!load(*other) || !boTreesEqual(ours->node(), other->node())) {
+    throw std::logic_error(sName + " does not build the tree the library's reader builds");
+  }
+  ours->Dispose();
+  other->Dispose();
+}
+
+std::string sName(const char* sWay) {
+  return "load/" + std::to_string(kNodes) + "/" + sWay;
+}
+
+}  // namespace
+
+std::vector<Target> suiteRegister() {
+  const GeneratedDocument& document = documentGet(kNodes);
+  const std::string& text = document.m_sText;
+  const std::filesystem::path path = scratchPathGet("load.xml");
+  vFileWrite(path, text);
+  const Ref<System::String> fileName = hostStringMake(path.string());
+  const Ref<System::IO::MemoryStream> stream = memoryStreamMake(text);
+  // Made once and rewound before each load, so that making it is not timed.
+  auto input = std::make_shared<std::istringstream>(text);
+  auto texts = std::make_shared<const SplitTexts>(document);
+
+  const std::vector<std::pair<const char*, Load>> ways{
+      {"ours-file", [fileName](Node& root) { return root.boRead(fileName); }},
+      {"ours-host-stream",
+       [stream](Node& root) {
+         stream->set_Position(0);
+         return root.boRead(stream);
+       }},
+      {"ours-istringstream",
+       [input](Node& root) {
+         input->clear();
+         input->seekg(0);
+         return kal::definition::XmlDocument(root.node()).boRead(*input);
+       }},
+      {"expat-tree", [&text](Node& root) { return boExpatTreeLoad(text, root.node()); }},
+      {"pugixml-load-walk",
+       [&text](Node& root) {
+         pugi::xml_document dom;
+         if (!boPugixmlLoad(text, dom)) {
+           return false;
+         }
+         vPugixmlTreeBuild(dom, root.node());
+         return true;
+       }},
+      {"pugixml-dom-only",
+       [&text](Node&) {
+         pugi::xml_document dom;
+         const bool boLoaded = boPugixmlLoad(text, dom);
+         benchmark::DoNotOptimize(dom);
+         return boLoaded;
+       }},
+      {"limit-tree-from-texts",
+       [texts](Node& root) {
+         texts->vTreeBuild(root.node());
+         return true;
+       }},
+  };
+  for (const auto& [sWay, load] : ways) {
+    if (std::string(sWay) != "pugixml-dom-only") {
+      vSameTreeCheck(sWay, load);
+    }
+    benchmark::RegisterBenchmark(sName(sWay).c_str(), vLoadBenchmark, load)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+
+  std::vector<Target> targets;
+  for (const char* sOurs : {"ours-file", "ours-host-stream", "ours-istringstream"}) {
+    targets.push_back({TargetKind::kFasterBy, {sName(sOurs), sName("pugixml-load-walk")}, 1.0});
+    targets.push_back({TargetKind::kFasterBy, {sName(sOurs), sName("expat-tree")}, 3.0});
+    targets.push_back({TargetKind::kWithin, {sName(sOurs), sName("limit-tree-from-texts")}, 1.5});
+  }
+  return targets;
+}
+
+}  // namespace kal::bench
