@@ -6,6 +6,8 @@
 
 namespace kal::definition {
 
-KAL_BRIDGE_EXPORT bool Node::boHasChildren() const { return xml::boHasChildren(*this); }
+KAL_BRIDGE_EXPORT bool Node::boHasChildren() const {
+  return xml::boHasChildren(*this);
+}
 
 }  // namespace kal::definition

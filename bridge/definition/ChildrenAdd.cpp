@@ -25,17 +25,19 @@ ChildrenAdd::ChildrenAdd(const System::Ref<Node::Children>& dictionary)
 ChildrenAdd::ChildrenAdd(const ChildrenAdd& other)
     : m_dictionary(handleAlloc(targetGet(other.m_dictionary))) {}
 
-ChildrenAdd::ChildrenAdd(ChildrenAdd&& other) : ChildrenAdd(static_cast<const ChildrenAdd&>(other)) {}
+ChildrenAdd::ChildrenAdd(ChildrenAdd&& other)
+    : ChildrenAdd(static_cast<const ChildrenAdd&>(other)) {}
 
-ChildrenAdd::~ChildrenAdd() { GCHandle::FromIntPtr(m_dictionary).Free(); }
+ChildrenAdd::~ChildrenAdd() {
+  GCHandle::FromIntPtr(m_dictionary).Free();
+}
 
 void ChildrenAdd::operator()(
     std::pair<const std::string&, const kal::definition::Node&> child) const {
   System::Ref<Node::Children> dictionary =
       System::dynamic_ref_cast<Node::Children>(targetGet(m_dictionary));
   // The traversal shows children read-only; the handles give the host write access.
-  System::Ref<Node> handle =
-      System::gcnew<Node>(const_cast<kal::definition::Node&>(child.second));
+  System::Ref<Node> handle = System::gcnew<Node>(const_cast<kal::definition::Node&>(child.second));
   System::Ref<System::String> key = to_hostString(child.first);
   dictionary->Add(key, handle);
 }

@@ -46,11 +46,15 @@ void Item::vTextSet(void (kal::definition::Item::*setter)(const std::string&),
   System::GC::KeepAlive(this);
 }
 
-System::Ref<System::String> Item::get_Id() { return textGet(&kal::definition::Item::sIdGet); }
+System::Ref<System::String> Item::get_Id() {
+  return textGet(&kal::definition::Item::sIdGet);
+}
 void Item::set_Id(const System::Ref<System::String>& value) {
   vTextSet(&kal::definition::Item::vIdSet, value);
 }
-System::Ref<System::String> Item::get_Name() { return textGet(&kal::definition::Item::sNameGet); }
+System::Ref<System::String> Item::get_Name() {
+  return textGet(&kal::definition::Item::sNameGet);
+}
 void Item::set_Name(const System::Ref<System::String>& value) {
   vTextSet(&kal::definition::Item::vNameSet, value);
 }
@@ -61,7 +65,9 @@ void Item::set_Description(const System::Ref<System::String>& value) {
   vTextSet(&kal::definition::Item::vDescriptionSet, value);
 }
 
-kal::definition::Item& Item::item() { return details::recordLive(m_pItem, kHandleName); }
+kal::definition::Item& Item::item() {
+  return details::recordLive(m_pItem, kHandleName);
+}
 
 void Item::Dispose() {
   Dispose(true);

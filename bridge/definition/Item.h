@@ -55,8 +55,7 @@ class KAL_BRIDGE_EXPORT Item : public System::Object, public System::IDisposable
   // The disposal body: destroys an owned record once.
   void vDisposeBody();
 
-  System::Ref<System::String> textGet(const std::string& (kal::definition::Item::*getter)()
-                                          const);
+  System::Ref<System::String> textGet(const std::string& (kal::definition::Item::*getter)() const);
   void vTextSet(void (kal::definition::Item::*setter)(const std::string&),
                 const System::Ref<System::String>& value);
 };

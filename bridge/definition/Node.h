@@ -22,8 +22,8 @@ namespace kal::bridge::definition {
 
 class KAL_BRIDGE_EXPORT Node : public System::Object, public System::IDisposable {
  public:
-  using Children = System::Collections::Generic::Dictionary<System::Ref<System::String>,
-                                                            System::Ref<Node>>;
+  using Children =
+      System::Collections::Generic::Dictionary<System::Ref<System::String>, System::Ref<Node>>;
 
   // Wraps `node`; borrowing. The caller keeps the record alive while it uses the handle.
   explicit Node(kal::definition::Node& node);
