@@ -109,6 +109,14 @@ TEST_P(RoundTripTest, OutputIsAcceptedByOtherParsersAndTheSchema) {
       << sOutput;
 }
 
+std::string sRepeated(std::string_view piece, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(AwkwardTexts, RoundTripTest,
                          ::testing::ValuesIn(std::vector<AwkwardText>{
                              {"Empty", "", false},
@@ -130,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(AwkwardTexts, RoundTripTest,
                              {"InvalidUtf8", "\xFF\xC3(", true},
                              {"EncodedSurrogate", "\xED\xA0\x80", true},
                              {"Overlong", "\xC0\xAF", true},
+                             // Texts that end in a reference around the writer's word size.
+                             {"SevenEndingInReference", "abcdef&", false},
+                             {"EightEndingInReference", "abcdefg<", false},
+                             {"NineEndingInReference", "abcdefgh\"", false},
+                             // Texts longer than the writer's pieces of 4 KiB.
+                             {"LongMultibyteAcrossPieces",
+                              std::string(4095, 'a') + "\xC3\xA9" + sRepeated("\xE6\x97\xA5", 3000),
+                              false},
+                             {"LongEscaped", sRepeated("&<>\"\t", 2000), false},
+                             {"LongInvalidNearEnd", std::string(9000, 'x') + "\xFFyz", true},
                          }),
                          [](const auto& info) { return info.param.m_sName; });
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,45 +22,202 @@ using definition::details::NodeAccess;
 // Indentation stops growing below this many levels: a document nested 100,000 deep
 // would otherwise be mostly spaces (quadratic in its depth).
 constexpr std::size_t kIndentLevels = 32;
-constexpr std::string_view kIndent =
-    "                                                                ";
-static_assert(kIndent.size() == 2 * kIndentLevels);
+constexpr std::size_t kIndentMax = 2 * kIndentLevels;
 
-// The reference an attribute value needs for a byte, or an empty view when the byte
-// stands for itself. TAB, LF and CR are references so attribute-value normalisation
-// leaves them as they are.
-constexpr std::string_view escapeGet(unsigned char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\t':
-      return "&#9;";
-    case '\n':
-      return "&#10;";
-    case '\r':
-      return "&#13;";
-    default:
-      return {};
+// Fixed pieces are copied with one constant-size copy each and the write position then
+// moved by their real length, so every source holds at least that many bytes.
+template <std::size_t kSize>
+struct PaddedPiece {
+  std::array<char, kSize> m_bytes{};
+  std::size_t m_size = 0;
+};
+
+template <std::size_t kSize>
+constexpr PaddedPiece<kSize> paddedPieceMake(std::string_view sText) {
+  PaddedPiece<kSize> piece;
+  std::copy(sText.begin(), sText.end(), piece.m_bytes.begin());
+  piece.m_size = sText.size();
+  return piece;
+}
+
+// The indentation of the deepest level followed by `sText`: the line start of depth d
+// is the last 2 d spaces and `sText`. Padded so that a copy of kLineCopied bytes from
+// any line start stays inside.
+constexpr std::size_t kLineCopied = 80;
+struct LineStart {
+  std::array<char, kIndentMax + kLineCopied> m_bytes{};
+  std::size_t m_size = 0;
+};
+
+constexpr LineStart lineStartMake(std::string_view sText) {
+  LineStart line;
+  std::fill_n(line.m_bytes.begin(), kIndentMax, ' ');
+  std::copy(sText.begin(), sText.end(), line.m_bytes.begin() + kIndentMax);
+  line.m_size = kIndentMax + sText.size();
+  return line;
+}
+
+constexpr LineStart kNodeOpening = lineStartMake("<node");
+constexpr LineStart kNodeClosing = lineStartMake("</node>\n");
+
+// One attribute of the format: ` name="` for a plain text, ` name-base64="` for one
+// XML cannot carry.
+constexpr std::size_t kOpeningCopied = 16;
+struct Attribute {
+  PaddedPiece<kOpeningCopied> m_plainOpening;
+  std::string_view sBase64Opening;
+};
+
+constexpr Attribute attributeMake(std::string_view sPlainOpening, std::string_view sBase64Opening) {
+  return {paddedPieceMake<kOpeningCopied>(sPlainOpening), sBase64Opening};
+}
+
+constexpr Attribute kKey = attributeMake(" key=\"", " key-base64=\"");
+constexpr Attribute kId = attributeMake(" id=\"", " id-base64=\"");
+constexpr Attribute kName = attributeMake(" name=\"", " name-base64=\"");
+constexpr Attribute kDescription = attributeMake(" description=\"", " description-base64=\"");
+
+// The reference an attribute value needs for a byte, or none when the byte stands for
+// itself. TAB, LF and CR are references so attribute-value normalisation leaves them as
+// they are.
+constexpr std::size_t kReferenceCopied = 8;
+constexpr std::array<PaddedPiece<kReferenceCopied>, 256> kReferences = [] {
+  std::array<PaddedPiece<kReferenceCopied>, 256> references{};
+  references['&'] = paddedPieceMake<kReferenceCopied>("&amp;");
+  references['<'] = paddedPieceMake<kReferenceCopied>("&lt;");
+  references['>'] = paddedPieceMake<kReferenceCopied>("&gt;");
+  references['"'] = paddedPieceMake<kReferenceCopied>("&quot;");
+  references['\t'] = paddedPieceMake<kReferenceCopied>("&#9;");
+  references['\n'] = paddedPieceMake<kReferenceCopied>("&#10;");
+  references['\r'] = paddedPieceMake<kReferenceCopied>("&#13;");
+  return references;
+}();
+
+// An escaped text is at most this many times as long as the text ("&quot;").
+constexpr std::size_t kEscapedGrowth = 6;
+// Room beyond the escaped text's worst case for the attribute's opening, its closing
+// quote and the constant-size copies past the end.
+constexpr std::size_t kCopySlack = kOpeningCopied + kReferenceCopied + 8;
+// Texts up to this size are escaped in one pass straight into the buffer; longer ones
+// are checked first and escaped in pieces of this size, so the buffer stays bounded.
+constexpr std::size_t kPieceSize = 4096;
+constexpr std::size_t kPieceRoom = kEscapedGrowth * kPieceSize + kCopySlack;
+
+constexpr std::uint64_t bytesBroadcast(unsigned char c) {
+  return 0x0101010101010101ULL * c;
+}
+
+// A mask with the high bit set in the bytes of `word` that are below 0x20, at or above
+// 0x80, or one of & < > ". A borrow may also flag a byte above a flagged one in the word
+// (after it in memory on little-endian machines, before it on big-endian ones).
+inline std::uint64_t attentionMask(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = bytesBroadcast(0x01);
+  constexpr std::uint64_t kHighBits = bytesBroadcast(0x80);
+  const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+  const std::uint64_t controls = (word - bytesBroadcast(0x20)) & ~word;
+  // x | 2 is '>' for '<' and '>' alone, x | 4 is '&' for '"' and '&' alone.
+  const std::uint64_t angles = zeroBytes((word | bytesBroadcast(0x02)) ^ bytesBroadcast('>'));
+  const std::uint64_t quoteAmps = zeroBytes((word | bytesBroadcast(0x04)) ^ bytesBroadcast('&'));
+  return (word | controls | angles | quoteAmps) & kHighBits;
+}
+
+inline std::size_t firstFlaggedByte(std::uint64_t mask) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
   }
 }
 
-constexpr std::array<bool, 256> kEscapedBytes = [] {
-  std::array<bool, 256> escaped{};
-  for (int c = 0; c < 256; ++c) {
-    escaped[c] = !escapeGet(static_cast<unsigned char>(c)).empty();
+// The fewer than eight bytes left before `pStop`, followed by plain padding. Never reads
+// outside [pFirst, pStop), and never through memory written byte by byte (which would
+// stall the load).
+inline std::uint64_t tailWordLoad(const char* p, const char* pStop, const char* pFirst) {
+  constexpr std::uint64_t kPlainPadding = bytesBroadcast('a');
+  constexpr bool boLittle = std::endian::native == std::endian::little;
+  const auto available = static_cast<std::size_t>(pStop - p);
+  std::uint64_t word = 0;
+  const std::size_t paddingBits = 8 * (8 - available);
+  const std::uint64_t padding =
+      boLittle ? kPlainPadding << (64 - paddingBits) : kPlainPadding >> (64 - paddingBits);
+  if (pStop - pFirst >= 8) {
+    // The last eight bytes, shifted so the ones already looked at drop out.
+    std::memcpy(&word, pStop - 8, 8);
+    return (boLittle ? word >> paddingBits : word << paddingBits) | padding;
   }
-  return escaped;
-}();
+  for (std::size_t i = 0; i < available; ++i) {
+    const std::size_t shift = boLittle ? 8 * i : 8 * (7 - i);
+    word |= std::uint64_t{static_cast<unsigned char>(p[i])} << shift;
+  }
+  return word | padding;
+}
+
+// Escapes every character that starts before `pStop` into `pOut`, which has room for
+// kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Eight
+// bytes are looked at and copied at once, and only a flagged byte is looked at alone.
+// Returns where the next character starts, or nullptr at the first one XML cannot carry.
+const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
+  const char* const pFirst = p;
+  char* pWrite = pOut;
+  while (p < pStop) {
+    std::uint64_t mask = 0;
+    // Whole words with nothing to look at, the common case, in a tight loop.
+    while (pStop - p >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, 8);
+      std::memcpy(pWrite, &word, 8);
+      mask = attentionMask(word);
+      if (mask != 0) {
+        break;
+      }
+      p += 8;
+      pWrite += 8;
+    }
+    if (mask == 0) {
+      if (p == pStop) {
+        break;
+      }
+      const std::uint64_t word = tailWordLoad(p, pStop, pFirst);
+      std::memcpy(pWrite, &word, 8);
+      mask = attentionMask(word);
+      if (mask == 0) {
+        pWrite += pStop - p;
+        p = pStop;
+        break;
+      }
+    }
+    const std::size_t plain = firstFlaggedByte(mask);
+    p += plain;
+    pWrite += plain;
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      const std::size_t length = multiByteCharLength(p, pEnd);
+      if (length == 0) {
+        return nullptr;
+      }
+      std::copy_n(p, length, pWrite);
+      p += length;
+      pWrite += length;
+    } else if (kReferences[c].m_size != 0) {
+      std::memcpy(pWrite, kReferences[c].m_bytes.data(), kReferenceCopied);
+      pWrite += kReferences[c].m_size;
+      ++p;
+    } else if (c < 0x20) {
+      return nullptr;
+    } else {
+      // Flagged only by a borrow (big-endian): it stands for itself.
+      *pWrite++ = static_cast<char>(c);
+      ++p;
+    }
+  }
+  pOut = pWrite;
+  return p;
+}
 
 class DocumentWriter {
  public:
-  explicit DocumentWriter(OutputSink& sink) : m_sink(sink) { m_buffer.reserve(kCapacity); }
+  explicit DocumentWriter(OutputSink& sink)
+      : m_sink(sink), m_pBuffer(std::make_unique<char[]>(kCapacity)), m_pFree(m_pBuffer.get()) {}
 
   bool boDocumentWrite(Node& root) {
     vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
@@ -76,15 +237,17 @@ class DocumentWriter {
       Level& level = levels.back();
       if (level.m_position == level.m_end) {
         levels.pop_back();
-        vIndentAppend(levels.size());
-        vAppend(levels.empty() ? "</definition>\n" : "</node>\n");
+        if (levels.empty()) {
+          vAppend("</definition>\n");
+        } else {
+          vLineStartAppend(kNodeClosing, levels.size());
+        }
         continue;
       }
       auto& [sKey, child] = *level.m_position++;
-      vIndentAppend(levels.size());
-      vAppend("<node");
+      vLineStartAppend(kNodeOpening, levels.size());
       if (sKey != child.item().sIdGet()) {
-        vTextAppend("key", sKey);
+        vTextAppend(kKey, sKey);
       }
       vItemAppend(child.item());
       Node::Children& grandchildren = NodeAccess::children(child);
@@ -100,67 +263,89 @@ class DocumentWriter {
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
+  static_assert(kPieceRoom + kLineCopied <= kCapacity);
 
   void vItemAppend(const Item& item) {
-    vTextAppend("id", item.sIdGet());
-    vTextAppend("name", item.sNameGet());
-    vTextAppend("description", item.sDescriptionGet());
+    vTextAppend(kId, item.sIdGet());
+    vTextAppend(kName, item.sNameGet());
+    vTextAppend(kDescription, item.sDescriptionGet());
   }
 
-  void vIndentAppend(std::size_t depth) {
-    vAppend(kIndent.substr(0, 2 * std::min(depth, kIndentLevels)));
+  // The indentation of `depth` and the line's first piece.
+  void vLineStartAppend(const LineStart& line, std::size_t depth) {
+    vRoomEnsure(kLineCopied);
+    const std::size_t start = kIndentMax - 2 * std::min(depth, kIndentLevels);
+    std::memcpy(m_pFree, line.m_bytes.data() + start, kLineCopied);
+    m_pFree += line.m_size - start;
   }
 
-  // ` name="text"`, or ` name-base64="…"` for a text XML cannot carry.
-  void vTextAppend(std::string_view sName, std::string_view text) {
-    vAppend(" ");
-    vAppend(sName);
-    if (boXmlText(text)) {
-      vAppend("=\"");
-      vEscapedAppend(text);
-    } else {
-      vAppend("-base64=\"");
-      // In pieces of whole three-byte groups, so the buffer stays bounded.
-      constexpr std::size_t kPiece = 3 * 4096;
-      for (std::size_t start = 0; start < text.size(); start += kPiece) {
-        vBase64Append(m_buffer, text.substr(start, kPiece));
-        if (m_buffer.size() >= kCapacity) {
-          vFlush();
-        }
+  // ` name="text"`, or ` name-base64="…"` for a text XML cannot carry. A short text is
+  // escaped as it is checked; at the first character XML cannot carry, what was written
+  // of the attribute is taken back and the text written as base64, so the bytes are the
+  // same as if it had been checked first.
+  void vTextAppend(const Attribute& attribute, std::string_view text) {
+    const char* const pText = text.data();
+    const char* const pEnd = pText + text.size();
+    if (text.size() <= kPieceSize) {
+      vRoomEnsure(kEscapedGrowth * text.size() + kCopySlack);
+      char* const pAttributeStart = m_pFree;
+      vOpeningWrite(attribute);
+      if (escapedWrite(pText, pEnd, pEnd, m_pFree) != nullptr) {
+        *m_pFree++ = '"';
+        return;
       }
+      m_pFree = pAttributeStart;
+    } else if (boXmlText(text)) {
+      vRoomEnsure(kCopySlack);
+      vOpeningWrite(attribute);
+      // Checked already: no piece stops at a character XML cannot carry.
+      for (const char* p = pText; p != nullptr && p < pEnd;) {
+        vRoomEnsure(kPieceRoom);
+        p = escapedWrite(p, p + std::min<std::size_t>(kPieceSize, pEnd - p), pEnd, m_pFree);
+      }
+      vAppend("\"");
+      return;
+    }
+    vAppend(attribute.sBase64Opening);
+    // In pieces of whole three-byte groups, so the scratch text stays bounded.
+    constexpr std::size_t kBase64Piece = 3 * kPieceSize;
+    for (std::size_t start = 0; start < text.size(); start += kBase64Piece) {
+      m_sBase64.clear();
+      vBase64Append(m_sBase64, text.substr(start, kBase64Piece));
+      vAppend(m_sBase64);
     }
     vAppend("\"");
   }
 
-  // Copies runs of bytes that stand for themselves at once, with a reference between.
-  void vEscapedAppend(std::string_view text) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (kEscapedBytes[c]) {
-        vAppend(text.substr(run, i - run));
-        vAppend(escapeGet(c));
-        run = i + 1;
-      }
-    }
-    vAppend(text.substr(run));
+  // Needs kOpeningCopied bytes of room.
+  void vOpeningWrite(const Attribute& attribute) {
+    std::memcpy(m_pFree, attribute.m_plainOpening.m_bytes.data(), kOpeningCopied);
+    m_pFree += attribute.m_plainOpening.m_size;
   }
 
-  void vAppend(std::string_view bytes) {
-    if (m_buffer.size() + bytes.size() > kCapacity) {
+  std::size_t roomGet() const {
+    return kCapacity - static_cast<std::size_t>(m_pFree - m_pBuffer.get());
+  }
+
+  // `size` is at most kCapacity.
+  void vRoomEnsure(std::size_t size) {
+    if (size > roomGet()) {
       vFlush();
-      if (bytes.size() >= kCapacity) {
-        m_boFailed = m_boFailed || !m_sink.boWrite(bytes.data(), bytes.size());
-        return;
-      }
     }
-    m_buffer.append(bytes);
+  }
+
+  // `bytes` holds at most kCapacity bytes.
+  void vAppend(std::string_view bytes) {
+    vRoomEnsure(bytes.size());
+    std::memcpy(m_pFree, bytes.data(), bytes.size());
+    m_pFree += bytes.size();
   }
 
   void vFlush() {
-    if (!m_buffer.empty()) {
-      m_boFailed = m_boFailed || !m_sink.boWrite(m_buffer.data(), m_buffer.size());
-      m_buffer.clear();
+    const auto size = static_cast<std::size_t>(m_pFree - m_pBuffer.get());
+    if (size != 0) {
+      m_boFailed = m_boFailed || !m_sink.boWrite(m_pBuffer.get(), size);
+      m_pFree = m_pBuffer.get();
     }
   }
 
@@ -170,7 +355,9 @@ class DocumentWriter {
   }
 
   OutputSink& m_sink;
-  std::string m_buffer;
+  std::unique_ptr<char[]> m_pBuffer;
+  char* m_pFree;
+  std::string m_sBase64;
   bool m_boFailed = false;
 };
 
