@@ -1,6 +1,6 @@
-// The converter's fast path for runs of ASCII, shared by both directions. Runs are
-// measured a 64-bit word at a time: 8 bytes of UTF-8 or 4 code units of UTF-16, read
-// through memcpy (a plain unaligned load).
+// The converter's fast paths for runs of ASCII, shared by both directions. Text is read a
+// 64-bit word at a time: 8 bytes of UTF-8 or 4 code units of UTF-16, through memcpy (a
+// plain unaligned load).
 #pragma once
 
 #include <bit>
@@ -17,25 +17,39 @@ constexpr std::uint32_t codeUnit(TUnit unit) {
   return static_cast<std::make_unsigned_t<TUnit>>(unit);
 }
 
+template <class TUnit>
+constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(TUnit);
+
+template <class TUnit>
+std::uint64_t wordRead(const TUnit* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The bits of a word that are set in its units that are not ASCII.
+template <class TUnit>
+std::uint64_t nonAsciiBits(std::uint64_t word) {
+  static_assert(sizeof(TUnit) == 1 || sizeof(TUnit) == 2);
+  return word & (sizeof(TUnit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u);
+}
+
+// How many units of a word come before the first one with a bit of `marked` set.
+template <class TUnit>
+std::size_t unitsBeforeMarked(std::uint64_t marked) {
+  const int bitsBefore = std::endian::native == std::endian::little ? std::countr_zero(marked)
+                                                                    : std::countl_zero(marked);
+  return static_cast<std::size_t>(bitsBefore) / (8 * sizeof(TUnit));
+}
+
 // Length of the run of ASCII units at the start of [p, p + size), measured a word at a time.
 template <class TUnit>
 std::size_t asciiRunLength(const TUnit* p, std::size_t size) {
-  static_assert(sizeof(TUnit) == 1 || sizeof(TUnit) == 2);
-  constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(TUnit);
-  // The bits that make a unit non-ASCII.
-  constexpr std::uint64_t kNonAsciiBits =
-      sizeof(TUnit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
   std::size_t length = 0;
-  for (; length + kUnitsPerWord <= size; length += kUnitsPerWord) {
-    std::uint64_t word;
-    std::memcpy(&word, p + length, sizeof word);
-    const std::uint64_t nonAscii = word & kNonAsciiBits;
+  for (; length + kUnitsPerWord<TUnit> <= size; length += kUnitsPerWord<TUnit>) {
+    const std::uint64_t nonAscii = nonAsciiBits<TUnit>(wordRead(p + length));
     if (nonAscii != 0) {
-      // The first unit in memory order holds the first marked bit in that order.
-      const int bitsBefore = std::endian::native == std::endian::little
-                                 ? std::countr_zero(nonAscii)
-                                 : std::countl_zero(nonAscii);
-      return length + static_cast<std::size_t>(bitsBefore) / (8 * sizeof(TUnit));
+      return length + unitsBeforeMarked<TUnit>(nonAscii);
     }
   }
   while (length < size && codeUnit(p[length]) < 0x80) {
@@ -44,22 +58,37 @@ std::size_t asciiRunLength(const TUnit* p, std::size_t size) {
   return length;
 }
 
-// Copies the run of ASCII units at the start of [pIn, pIn + size) to `pOut`, each unit
-// converted to TOut, and returns its length. Mixed text has short runs, which go unit by
-// unit; once a run proves long, the rest of it is measured a word at a time and copied in
-// one loop that the compiler can vectorise.
+// Copies `size` units, each converted to TOut: a loop the compiler vectorises.
 template <class TOut, class TIn>
-std::size_t asciiRunCopy(const TIn* pIn, std::size_t size, TOut* pOut) {
-  constexpr std::size_t kShortRun = 16;
+void asciiCopy(const TIn* pIn, std::size_t size, TOut* pOut) {
+  for (std::size_t k = 0; k < size; ++k) {
+    pOut[k] = static_cast<TOut>(pIn[k]);
+  }
+}
+
+// Copies the run of ASCII units at the start of [pIn, pIn + size) to `pOut`, each unit
+// converted to TOut, and returns its length: one pass, a word at a time. A word that holds
+// the run's end is still copied whole when the output has `outRoom` units for it (what
+// follows overwrites the units after the run, or an error drops the result), so a short run
+// costs one word.
+template <class TOut, class TIn>
+std::size_t asciiRunCopy(const TIn* pIn, std::size_t size, TOut* pOut, std::size_t outRoom) {
+  constexpr std::size_t kWordUnits = kUnitsPerWord<TIn>;
   std::size_t length = 0;
-  for (; length < size && codeUnit(pIn[length]) < 0x80; ++length) {
-    if (length == kShortRun) {
-      const std::size_t end = length + asciiRunLength(pIn + length, size - length);
-      for (; length < end; ++length) {
-        pOut[length] = static_cast<TOut>(pIn[length]);
+  for (; length + kWordUnits <= size; length += kWordUnits) {
+    const std::uint64_t nonAscii = nonAsciiBits<TIn>(wordRead(pIn + length));
+    if (nonAscii != 0) {
+      const std::size_t run = unitsBeforeMarked<TIn>(nonAscii);
+      if (outRoom - length >= kWordUnits) {
+        asciiCopy(pIn + length, kWordUnits, pOut + length);
+      } else {
+        asciiCopy(pIn + length, run, pOut + length);
       }
-      return length;
+      return length + run;
     }
+    asciiCopy(pIn + length, kWordUnits, pOut + length);
+  }
+  for (; length < size && codeUnit(pIn[length]) < 0x80; ++length) {
     pOut[length] = static_cast<TOut>(pIn[length]);
   }
   return length;

@@ -1,6 +1,6 @@
-// UTF-16 to UTF-8 in one validating pass over the source, into a result string sized once
-// before it (see utf8LengthBound) and cut afterwards to the bytes written. When the pass
-// meets an unpaired surrogate, the result is emptied before the error is raised.
+// UTF-16 to UTF-8 in one validating pass over the source, into a result string sized
+// exactly before it (see utf8Length). When the pass meets an unpaired surrogate, the result
+// is emptied before the error is raised.
 #include "AsciiRun.h"
 #include "kal/str/UtfError.h"
 #include "kal/str/details/UtfConvertImpl.h"
@@ -18,59 +18,66 @@ constexpr bool boLowSurrogate(std::uint32_t unit) {
   return (unit & 0xFC00) == 0xDC00;
 }
 
-// At least the bytes that converting `sUtf16` writes. A short text, the common case, is
-// counted exactly, so that its result can live in the string's inline buffer: 1 to 3 bytes
-// a unit, 2 for each unit of a surrogate pair; every unit adds on its own, so the count also
-// covers the part of ill-formed text that is converted. For a longer text counting would
-// cost more than it saves, and the bound is 3 bytes a unit.
-std::size_t utf8LengthBound(std::u16string_view sUtf16) {
-  constexpr std::size_t kCountedMax = 256;
-  if (sUtf16.size() > kCountedMax) {
-    return 3 * sUtf16.size();
-  }
-  std::size_t bytes = 0;
-  for (const char16_t unit : sUtf16) {
-    bytes += 1 + (unit >= 0x80 ? 1 : 0) + (unit >= 0x800 && !boSurrogate(unit) ? 1 : 0);
+// The bytes that converting `sUtf16` writes: 1 to 3 a unit, 2 for each unit of a surrogate
+// pair. Every unit adds on its own, so the count also covers the part of ill-formed text
+// that is converted. The extra bytes of a block are summed in 16 bits, which the compiler
+// vectorises, eight units a step; a block is short enough for its sum to fit.
+std::size_t utf8Length(std::u16string_view sUtf16) {
+  constexpr std::size_t kBlockUnits = 0x7FFF;
+  std::size_t bytes = sUtf16.size();
+  for (std::size_t start = 0; start < sUtf16.size(); start += kBlockUnits) {
+    const std::u16string_view sBlock = sUtf16.substr(start, kBlockUnits);
+    std::uint16_t extraBytes = 0;
+    for (const char16_t unit : sBlock) {
+      // A surrogate is at least 0x800 and takes that byte back.
+      extraBytes +=
+          static_cast<std::uint16_t>((unit >= 0x80) + (unit >= 0x800) - boSurrogate(unit));
+    }
+    bytes += extraBytes;
   }
   return bytes;
 }
 
 // Converts `sUtf16` up to its first unpaired surrogate, writing from `pOut` on and moving
-// it past what is written. Returns the index of that surrogate, or the size of `sUtf16`.
+// it past what is written; the output holds the exact length of the converted text. Runs of
+// units of one length stay in their own loop, so that text in one script skips the dispatch.
+// Returns the index of that surrogate, or the size of `sUtf16`.
 std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut) {
   const char16_t* p = sUtf16.data();
   const std::size_t size = sUtf16.size();
   std::size_t i = 0;
   while (i < size) {
-    const std::uint32_t unit = p[i];
+    std::uint32_t unit = p[i];
     if (unit < 0x80) {
-      const std::size_t run = asciiRunCopy(p + i, size - i, pOut);
+      // Every unit left writes at least one byte, so the output has room for them all.
+      const std::size_t run = asciiRunCopy(p + i, size - i, pOut, size - i);
       i += run;
       pOut += run;
     } else if (unit < 0x800) {
-      pOut[0] = static_cast<char>(0xC0 | unit >> 6);
-      pOut[1] = static_cast<char>(0x80 | (unit & 0x3F));
-      pOut += 2;
-      ++i;
-    } else if (!boSurrogate(unit)) {
-      // Stays with three-byte units while they last: text in one script (CJK, say) then
-      // skips the dispatch above.
-      std::uint32_t next = unit;
       do {
-        pOut[0] = static_cast<char>(0xE0 | next >> 12);
-        pOut[1] = static_cast<char>(0x80 | (next >> 6 & 0x3F));
-        pOut[2] = static_cast<char>(0x80 | (next & 0x3F));
+        pOut[0] = static_cast<char>(0xC0 | unit >> 6);
+        pOut[1] = static_cast<char>(0x80 | (unit & 0x3F));
+        pOut += 2;
+        ++i;
+      } while (i < size && (unit = p[i]) >= 0x80 && unit < 0x800);
+    } else if (!boSurrogate(unit)) {
+      do {
+        pOut[0] = static_cast<char>(0xE0 | unit >> 12);
+        pOut[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+        pOut[2] = static_cast<char>(0x80 | (unit & 0x3F));
         pOut += 3;
         ++i;
-      } while (i < size && (next = p[i]) >= 0x800 && !boSurrogate(next));
+      } while (i < size && (unit = p[i]) >= 0x800 && !boSurrogate(unit));
     } else if (boHighSurrogate(unit) && i + 1 < size && boLowSurrogate(p[i + 1])) {
-      const std::uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (p[i + 1] - 0xDC00u);
-      pOut[0] = static_cast<char>(0xF0 | codePoint >> 18);
-      pOut[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-      pOut[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-      pOut[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-      pOut += 4;
-      i += 2;
+      do {
+        const std::uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (p[i + 1] - 0xDC00u);
+        pOut[0] = static_cast<char>(0xF0 | codePoint >> 18);
+        pOut[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+        pOut[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        pOut[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        pOut += 4;
+        i += 2;
+      } while (i + 1 < size && boHighSurrogate(unit = p[i]) && boLowSurrogate(p[i + 1]));
     } else {
       return i;
     }
@@ -94,14 +101,22 @@ std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut) {
 template <>
 void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view sUtfIn) {
   sUtfOut.clear();
-  sUtfOut.resize(utf8LengthBound(sUtfIn));
-  char* pOut = sUtfOut.data();
-  const std::size_t converted = utf8Write(sUtfIn, pOut);
-  if (converted < sUtfIn.size()) {
-    sUtfOut.clear();
-    vIllFormedThrow(sUtfIn, converted);
+  // Text that is ASCII throughout, the common case, is sized without a count.
+  const std::size_t asciiPrefix = asciiRunLength(sUtfIn.data(), sUtfIn.size());
+  if (asciiPrefix == sUtfIn.size()) {
+    sUtfOut.resize(asciiPrefix);
+    asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
+    return;
   }
-  sUtfOut.resize(static_cast<std::size_t>(pOut - sUtfOut.data()));
+  const std::u16string_view sRest = sUtfIn.substr(asciiPrefix);
+  sUtfOut.resize(asciiPrefix + utf8Length(sRest));
+  asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
+  char* pOut = sUtfOut.data() + asciiPrefix;
+  const std::size_t converted = utf8Write(sRest, pOut);
+  if (converted < sRest.size()) {
+    sUtfOut.clear();
+    vIllFormedThrow(sUtfIn, asciiPrefix + converted);
+  }
 }
 
 }  // namespace kal::str::details

@@ -1,6 +1,6 @@
-// UTF-8 to UTF-16 in one validating pass over the source, into a result string sized once
-// before it (see utf16LengthBound) and cut afterwards to the units written. When the pass
-// meets an ill-formed sequence, the result is emptied before the error is raised.
+// UTF-8 to UTF-16 in one validating pass over the source, into a result string sized
+// exactly before it (see utf16Length). When the pass meets an ill-formed sequence, the
+// result is emptied before the error is raised.
 #include "AsciiRun.h"
 #include "kal/str/UtfError.h"
 #include "kal/str/details/UtfConvertImpl.h"
@@ -16,19 +16,22 @@ constexpr bool boSurrogate(std::uint32_t codePoint) {
   return codePoint >= 0xD800 && codePoint <= 0xDFFF;
 }
 
-// At least the code units that converting `sUtf8` writes. A short text, the common case, is
-// counted exactly, so that its result can live in the string's inline buffer: one unit for
-// each byte that is not a continuation byte, one more for a lead of four bytes; every byte
-// adds on its own, so the count also covers the part of ill-formed text that is converted.
-// For a longer text counting would cost more than it saves, and the bound is one unit a byte.
-std::size_t utf16LengthBound(std::string_view sUtf8) {
-  constexpr std::size_t kCountedMax = 256;
-  if (sUtf8.size() > kCountedMax) {
-    return sUtf8.size();
-  }
+// The code units that converting `sUtf8` writes: one for each byte that is not a
+// continuation byte, one more for a lead of four bytes. Every byte adds on its own, so the
+// count also covers the part of ill-formed text that is converted. The units of a block are
+// summed in 16 bits, which the compiler vectorises; a block is short enough for its sum to
+// fit.
+std::size_t utf16Length(std::string_view sUtf8) {
+  constexpr std::size_t kBlockBytes = 0x7FFF;
   std::size_t units = 0;
-  for (const char byte : sUtf8) {
-    units += (boContinuation(codeUnit(byte)) ? 0 : 1) + (codeUnit(byte) >= 0xF0 ? 1 : 0);
+  for (std::size_t start = 0; start < sUtf8.size(); start += kBlockBytes) {
+    const std::string_view sBlock = sUtf8.substr(start, kBlockBytes);
+    std::uint16_t blockUnits = 0;
+    for (const char byte : sBlock) {
+      const std::uint32_t value = codeUnit(byte);
+      blockUnits += static_cast<std::uint16_t>(!boContinuation(value) + (value >= 0xF0));
+    }
+    units += blockUnits;
   }
   return units;
 }
@@ -57,49 +60,54 @@ constexpr std::uint32_t kFourBytesMask = 0xC0C0C0F8;
 constexpr std::uint32_t kFourBytes = 0x808080F0;
 
 // Converts `sUtf8` up to its first ill-formed sequence, writing from `pOut` on and moving it
-// past what is written. Returns the index of that sequence, or the size of `sUtf8`.
-std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut) {
+// past what is written; `pOutEnd` ends the room for the converted text. Runs of sequences of
+// one length stay in their own loop, so that text in one script skips the dispatch. Returns
+// the index of that sequence, or the size of `sUtf8`.
+std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* pOutEnd) {
   const char* p = sUtf8.data();
   const std::size_t size = sUtf8.size();
   std::size_t i = 0;
   while (i < size) {
     if (codeUnit(p[i]) < 0x80) {
-      const std::size_t run = asciiRunCopy(p + i, size - i, pOut);
+      const std::size_t run =
+          asciiRunCopy(p + i, size - i, pOut, static_cast<std::size_t>(pOutEnd - pOut));
       i += run;
       pOut += run;
       continue;
     }
-    const std::uint32_t bytes = fourBytesRead(p + i, size - i);
+    std::uint32_t bytes = fourBytesRead(p + i, size - i);
     if ((bytes & kTwoBytesMask) == kTwoBytes) {
-      // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
-      if ((bytes & 0x1E) == 0) {
-        return i;
-      }
-      *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
-      i += 2;
+      do {
+        // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
+        if ((bytes & 0x1E) == 0) {
+          return i;
+        }
+        *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
+        i += 2;
+      } while (i < size && ((bytes = fourBytesRead(p + i, size - i)) & kTwoBytesMask) == kTwoBytes);
     } else if ((bytes & kThreeBytesMask) == kThreeBytes) {
-      // Stays with three-byte sequences while they last: text in one script (CJK, say)
-      // then skips the dispatch above.
-      std::uint32_t sequence = bytes;
       do {
         const std::uint32_t codePoint =
-            (sequence & 0x0F) << 12 | (sequence >> 2 & 0xFC0) | (sequence >> 16 & 0x3F);
+            (bytes & 0x0F) << 12 | (bytes >> 2 & 0xFC0) | (bytes >> 16 & 0x3F);
         if (codePoint < 0x800 || boSurrogate(codePoint)) {
           return i;
         }
         *pOut++ = static_cast<char16_t>(codePoint);
         i += 3;
       } while (i < size &&
-               ((sequence = fourBytesRead(p + i, size - i)) & kThreeBytesMask) == kThreeBytes);
+               ((bytes = fourBytesRead(p + i, size - i)) & kThreeBytesMask) == kThreeBytes);
     } else if ((bytes & kFourBytesMask) == kFourBytes) {
-      const std::uint32_t codePoint = (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) |
-                                      (bytes >> 10 & 0xFC0) | (bytes >> 24 & 0x3F);
-      if (codePoint < 0x10000 || codePoint > 0x10FFFF) {
-        return i;
-      }
-      *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-      *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-      i += 4;
+      do {
+        const std::uint32_t codePoint = (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) |
+                                        (bytes >> 10 & 0xFC0) | (bytes >> 24 & 0x3F);
+        if (codePoint < 0x10000 || codePoint > 0x10FFFF) {
+          return i;
+        }
+        *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+        i += 4;
+      } while (i < size &&
+               ((bytes = fourBytesRead(p + i, size - i)) & kFourBytesMask) == kFourBytes);
     } else {
       return i;
     }
@@ -145,14 +153,22 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut) {
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn) {
   sUtfOut.clear();
-  sUtfOut.resize(utf16LengthBound(sUtfIn));
-  char16_t* pOut = sUtfOut.data();
-  const std::size_t converted = utf16Write(sUtfIn, pOut);
-  if (converted < sUtfIn.size()) {
-    sUtfOut.clear();
-    vIllFormedThrow(sUtfIn, converted);
+  // Text that is ASCII throughout, the common case, is sized without a count.
+  const std::size_t asciiPrefix = asciiRunLength(sUtfIn.data(), sUtfIn.size());
+  if (asciiPrefix == sUtfIn.size()) {
+    sUtfOut.resize(asciiPrefix);
+    asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
+    return;
   }
-  sUtfOut.resize(static_cast<std::size_t>(pOut - sUtfOut.data()));
+  const std::string_view sRest = sUtfIn.substr(asciiPrefix);
+  sUtfOut.resize(asciiPrefix + utf16Length(sRest));
+  asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
+  char16_t* pOut = sUtfOut.data() + asciiPrefix;
+  const std::size_t converted = utf16Write(sRest, pOut, sUtfOut.data() + sUtfOut.size());
+  if (converted < sRest.size()) {
+    sUtfOut.clear();
+    vIllFormedThrow(sUtfIn, asciiPrefix + converted);
+  }
 }
 
 }  // namespace kal::str::details
