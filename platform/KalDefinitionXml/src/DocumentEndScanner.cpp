@@ -1,10 +1,80 @@
 #include "DocumentEndScanner.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Transcode.h"
 
 namespace kal::definition::xml::details {
+
+namespace {
+
+// The bytes a start tag's structure depends on.
+constexpr std::array<bool, 256> kStartTagStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'"', '\'', '>', '/', '<'}) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
+  return stops;
+}();
+
+// The first byte from `p` on that a start tag's structure depends on, or `pEnd`.
+const char* startTagStopFind(const char* p, const char* pEnd) {
+#if defined(__SSE2__)
+  for (; pEnd - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) {
+      return p + std::countr_zero(mask);
+    }
+  }
+#endif
+  while (p != pEnd && !kStartTagStops[static_cast<unsigned char>(*p)]) {
+    ++p;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool DocumentEndScanner::boStartTagBytesSkip(std::string_view gathered) {
+  const char* const pBegin = gathered.data();
+  const char* const pEnd = pBegin + gathered.size();
+  const char* p = pBegin + m_position;
+  for (;;) {
+    const char* const pRun = p;
+    p = startTagStopFind(p, pEnd);
+    if (p != pRun) {
+      m_boSlash = false;
+    }
+    if (p == pEnd || !(*p == '"' || *p == '\'')) {
+      m_position = static_cast<std::size_t>(p - pBegin);
+      return p != pEnd;
+    }
+    // A whole value is skipped here, without a round through the states for each.
+    const char quote = *p++;
+    const void* const pClose = std::memchr(p, quote, static_cast<std::size_t>(pEnd - p));
+    m_boSlash = false;
+    if (pClose == nullptr) {
+      m_quote = static_cast<unsigned char>(quote);
+      m_state = State::kQuoted;
+      m_position = gathered.size();
+      return false;
+    }
+    p = static_cast<const char*>(pClose) + 1;
+  }
+}
 
 bool DocumentEndScanner::boSkipTo(std::string_view gathered, unsigned c) {
   if (m_width == 1) {
@@ -36,6 +106,9 @@ bool DocumentEndScanner::boRunSkip(std::string_view gathered) {
     case State::kInstruction:
       return boSkipTo(gathered, '?');
     case State::kStartTag: {
+      if (m_width == 1) {
+        return boStartTagBytesSkip(gathered);
+      }
       const std::size_t start = m_position;
       for (; m_position + m_width <= gathered.size(); m_position += m_width) {
         const unsigned c = unitGet(gathered);

@@ -48,6 +48,9 @@ class DocumentEndScanner {
   }
   // Moves over the units the state does not care about; false when `gathered` ran out.
   bool boRunSkip(std::string_view gathered);
+  // In a start tag of single-byte units: moves over everything up to the next '>', '/'
+  // or '<' outside its values; false when `gathered` ran out.
+  bool boStartTagBytesSkip(std::string_view gathered);
   // Moves to the next unit `c` in `gathered`, or to its end; true when found.
   bool boSkipTo(std::string_view gathered, unsigned c);
 

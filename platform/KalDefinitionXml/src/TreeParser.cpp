@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "MessageText.h"
 #include "TextCursor.h"
@@ -49,18 +54,61 @@ constexpr std::array<bool, 256> kPlainValueBytes = [] {
   return plain;
 }();
 
-// True when none of the eight bytes at `p` needs a look of its own in an attribute value
-// (a control, a byte above 0x7F, or one of & < " '), so plain runs are skipped a word at
-// a time.
-bool boPlainValueWord(const char* p) {
+// The eight bytes at `p` as one word, the first byte in the lowest bits.
+std::uint64_t wordLoad(const char* p) {
   std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+  }
+  return word;
+}
+
+// The high bit of each byte of `word` that needs a look of its own in an attribute
+// value: a control, a byte above 0x7F, or one of & < " '. Bytes above the lowest one
+// flagged may be flagged wrongly (borrows), so only that lowest one is to be trusted.
+std::uint64_t valueSpecialMask(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  return ((word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) |
-          zeroByte(word ^ (kOnes * '&')) | zeroByte(word ^ (kOnes * '<')) |
-          zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\''))) == 0;
+  const auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v; };
+  return (((word - kOnes * 0x20) | word | zeroByte(word ^ (kOnes * '&')) |
+           zeroByte(word ^ (kOnes * '<')) | zeroByte(word ^ (kOnes * '"')) |
+           zeroByte(word ^ (kOnes * '\''))) &
+          kHighs);
+}
+
+// The first byte from `p` on that needs a look of its own in an attribute value, or
+// `pEnd`; plain runs are skipped sixteen or eight bytes at a time.
+const char* valueSpecialFind(const char* p, const char* pEnd) {
+#if defined(__SSE2__)
+  for (; pEnd - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed, so the bytes above 0x7F count as below 0x20 too.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) {
+      return p + std::countr_zero(mask);
+    }
+  }
+#endif
+  for (; pEnd - p >= 8; p += 8) {
+    const std::uint64_t mask = valueSpecialMask(wordLoad(p));
+    if (mask != 0) {
+      return p + std::countr_zero(mask) / 8;
+    }
+  }
+  while (p != pEnd && kPlainValueBytes[static_cast<unsigned char>(*p)]) {
+    ++p;
+  }
+  return p;
 }
 
 // Bytes that end a name token: white space and the ASCII that follows names in tags.
@@ -359,21 +407,19 @@ class TreeParser : private TextCursor {
   // normalising literal white space, into `out`.
   void valueRead(char quote, std::string& out) {
     out.clear();
-    const char* pRun = m_p;
+    const char* p = m_p;
+    const char* pRun = p;
     for (;;) {
-      for (;;) {
-        while (m_pEnd - m_p >= 8 && boPlainValueWord(m_p)) {
-          m_p += 8;
+      p = valueSpecialFind(p, m_pEnd);
+      if (p != m_pEnd && static_cast<unsigned char>(*p) >= 0x80) {
+        const std::size_t length = multiByteCharLength(p, m_pEnd);
+        if (length != 0) {
+          p += length;
+          continue;
         }
-        while (m_p != m_pEnd && kPlainValueBytes[byteGet()]) {
-          ++m_p;
-        }
-        if (m_p == m_pEnd || byteGet() < 0x80) {
-          break;
-        }
-        multiByteCharSkip();
       }
-      out.append(pRun, m_p);
+      out.append(pRun, p);
+      m_p = p;
       if (boAtEnd()) {
         vFail("unexpected end of input in an attribute value");
       }
@@ -404,9 +450,10 @@ class TreeParser : private TextCursor {
           out.push_back(' ');
           break;
         default:
-          multiByteCharSkip();  // refuses the control character
+          multiByteCharSkip();  // refuses the control character or the malformed bytes
       }
-      pRun = m_p;
+      p = m_p;
+      pRun = p;
     }
   }
 
