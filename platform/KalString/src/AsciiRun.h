@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace kal::str::details {
@@ -92,6 +94,32 @@ std::size_t asciiRunCopy(const TIn* pIn, std::size_t size, TOut* pOut, std::size
     pOut[length] = static_cast<TOut>(pIn[length]);
   }
   return length;
+}
+
+// The shape of both directions. Text that is ASCII throughout, the common case, is sized
+// and copied without a count. Otherwise the ASCII prefix is copied, the rest is counted
+// exactly (`lengthCount(rest)`) and converted (`restWrite(rest, pOut, pOutEnd)`, which
+// advances pOut and returns how many units it converted), and an ill-formed rest empties the result
+// before `vIllFormedThrow(source, index)` raises.
+template <class TOut, class TIn, class LengthCount, class RestWrite, class IllFormedThrow>
+void vConvert(std::basic_string<TOut>& sUtfOut, std::basic_string_view<TIn> sUtfIn,
+              LengthCount lengthCount, RestWrite restWrite, IllFormedThrow vIllFormedThrow) {
+  sUtfOut.clear();
+  const std::size_t asciiPrefix = asciiRunLength(sUtfIn.data(), sUtfIn.size());
+  if (asciiPrefix == sUtfIn.size()) {
+    sUtfOut.resize(asciiPrefix);
+    asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
+    return;
+  }
+  const std::basic_string_view<TIn> sRest = sUtfIn.substr(asciiPrefix);
+  sUtfOut.resize(asciiPrefix + lengthCount(sRest));
+  asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
+  TOut* pOut = sUtfOut.data() + asciiPrefix;
+  const std::size_t converted = restWrite(sRest, pOut, sUtfOut.data() + sUtfOut.size());
+  if (converted < sRest.size()) {
+    sUtfOut.clear();
+    vIllFormedThrow(sUtfIn, asciiPrefix + converted);
+  }
 }
 
 }  // namespace kal::str::details

@@ -100,23 +100,10 @@ std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut) {
 
 template <>
 void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  sUtfOut.clear();
-  // Text that is ASCII throughout, the common case, is sized without a count.
-  const std::size_t asciiPrefix = asciiRunLength(sUtfIn.data(), sUtfIn.size());
-  if (asciiPrefix == sUtfIn.size()) {
-    sUtfOut.resize(asciiPrefix);
-    asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
-    return;
-  }
-  const std::u16string_view sRest = sUtfIn.substr(asciiPrefix);
-  sUtfOut.resize(asciiPrefix + utf8Length(sRest));
-  asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
-  char* pOut = sUtfOut.data() + asciiPrefix;
-  const std::size_t converted = utf8Write(sRest, pOut);
-  if (converted < sRest.size()) {
-    sUtfOut.clear();
-    vIllFormedThrow(sUtfIn, asciiPrefix + converted);
-  }
+  vConvert(
+      sUtfOut, sUtfIn, utf8Length,
+      [](std::u16string_view sRest, char*& pOut, const char*) { return utf8Write(sRest, pOut); },
+      vIllFormedThrow);
 }
 
 }  // namespace kal::str::details

@@ -152,23 +152,7 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
 
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn) {
-  sUtfOut.clear();
-  // Text that is ASCII throughout, the common case, is sized without a count.
-  const std::size_t asciiPrefix = asciiRunLength(sUtfIn.data(), sUtfIn.size());
-  if (asciiPrefix == sUtfIn.size()) {
-    sUtfOut.resize(asciiPrefix);
-    asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
-    return;
-  }
-  const std::string_view sRest = sUtfIn.substr(asciiPrefix);
-  sUtfOut.resize(asciiPrefix + utf16Length(sRest));
-  asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
-  char16_t* pOut = sUtfOut.data() + asciiPrefix;
-  const std::size_t converted = utf16Write(sRest, pOut, sUtfOut.data() + sUtfOut.size());
-  if (converted < sRest.size()) {
-    sUtfOut.clear();
-    vIllFormedThrow(sUtfIn, asciiPrefix + converted);
-  }
+  vConvert(sUtfOut, sUtfIn, utf16Length, utf16Write, vIllFormedThrow);
 }
 
 }  // namespace kal::str::details
