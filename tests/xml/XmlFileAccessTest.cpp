@@ -148,6 +148,7 @@ struct LinkCase {
   uid_t linkOwner;
   User saver;
   bool boFollowed;
+  bool boReachedThroughOwnLink = false;  // saved through a link of the saver's elsewhere
 };
 void PrintTo(const LinkCase& linkCase, std::ostream* os) {
   *os << linkCase.sName;
@@ -170,7 +171,14 @@ TEST_P(SharedDirectoryLinkTest, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
   std::filesystem::create_symlink(sVictim, sLink);
   ASSERT_EQ(::lchown(sLink.c_str(), linkCase.linkOwner, static_cast<gid_t>(-1)), 0);
 
-  EXPECT_THAT(saveAs(linkCase.saver, sLink), Optional(linkCase.boFollowed));
+  std::string sSaved = sLink;
+  if (linkCase.boReachedThroughOwnLink) {
+    sSaved = sDirectoryMake("own", linkCase.saver, 0755) + "/tree.xml";
+    std::filesystem::create_symlink(sLink, sSaved);
+    ASSERT_EQ(::lchown(sSaved.c_str(), linkCase.saver.uid, linkCase.saver.gid), 0);
+  }
+
+  EXPECT_THAT(saveAs(linkCase.saver, sSaved), Optional(linkCase.boFollowed));
   EXPECT_EQ(sFileRead(sVictim), linkCase.boFollowed ? sDocumentWrite(m_tree) : "important");
   EXPECT_EQ(std::filesystem::read_symlink(sLink), sVictim);
   EXPECT_THAT(entriesGet(sShared), ElementsAre("tree.xml"));
@@ -183,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"AnotherUsersLinkInAStickyDirectoryIsRefused", 01777, kRoot, kOtherUser.uid, kSaver,
          false},
         {"AnotherUsersLinkIsRefusedToRootToo", 01777, kRoot, kOtherUser.uid, kRoot, false},
+        {"AnotherUsersLinkReachedThroughTheSaversOwnIsRefused", 01777, kRoot, kOtherUser.uid,
+         kSaver, false, true},
         {"TheSaversOwnLinkIsFollowed", 01777, kRoot, kSaver.uid, kSaver, true},
         {"TheDirectoryOwnersLinkIsFollowed", 01777, kOtherUser, kOtherUser.uid, kSaver, true},
         {"ALinkInADirectoryThatIsNotStickyIsFollowed", 0777, kRoot, kOtherUser.uid, kSaver, true},
