@@ -4,15 +4,13 @@
 
 #include <sstream>
 #include <utility>
-#include <vector>
 
 namespace kal::definition::test {
 
-using details::NodeAccess;
-
 Node& childAdd(Node& parent, const std::string& sKey, const std::string& sId,
                const std::string& sName, const std::string& sDescription) {
-  Node& child = NodeAccess::children(parent).try_emplace(sKey).first->second;
+  // Added under its key, then given its item: the key stays, as after a rename.
+  Node& child = parent.nodeAdd(Item(sKey, "", ""));
   child.item() = Item(sId, sName, sDescription);
   return child;
 }
@@ -33,43 +31,11 @@ void vEscapedAppend(std::string& out, std::string_view text) {
   }
 }
 
-void vItemDescribe(std::string& out, Item& item) {
-  vEscapedAppend(out, item.sIdGet());
-  out += '|';
-  vEscapedAppend(out, item.sNameGet());
-  out += '|';
-  vEscapedAppend(out, item.sDescriptionGet());
-  out += '\n';
-}
-
 }  // namespace
 
 std::string sEscaped(std::string_view text) {
   std::string out;
   vEscapedAppend(out, text);
-  return out;
-}
-
-std::string sTreeDescribe(Node& node) {
-  std::string out;
-  vItemDescribe(out, node.item());
-  using Position = std::pair<Node::Children::iterator, Node::Children::iterator>;
-  std::vector<Position> levels{
-      {NodeAccess::children(node).begin(), NodeAccess::children(node).end()}};
-  while (!levels.empty()) {
-    Position& level = levels.back();
-    if (level.first == level.second) {
-      levels.pop_back();
-      continue;
-    }
-    auto& [sKey, child] = *level.first++;
-    out += std::to_string(levels.size()) + ' ';
-    vEscapedAppend(out, sKey);
-    out += " = ";
-    vItemDescribe(out, child.item());
-    Node::Children& children = NodeAccess::children(child);
-    levels.emplace_back(children.begin(), children.end());
-  }
   return out;
 }
 
@@ -80,10 +46,10 @@ void vChainAdd(Node& root, std::size_t depth) {
   }
 }
 
-std::size_t depthGet(Node& root) {
+std::size_t depthGet(const Node& root) {
   std::size_t depth = 0;
-  for (Node* pNode = &root; !NodeAccess::children(*pNode).empty(); ++depth) {
-    pNode = &NodeAccess::children(*pNode).begin()->second;
+  for (const Node* pNode = &root; !pNode->children().empty(); ++depth) {
+    pNode = &pNode->children().begin()->second;
   }
   return depth;
 }

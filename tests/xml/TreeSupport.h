@@ -19,13 +19,9 @@ Node& childAdd(Node& parent, const std::string& sKey, const std::string& sId,
 // `text` with every byte outside printable ASCII as \xhh.
 std::string sEscaped(std::string_view text);
 
-// Every key, item and level of `node`'s tree, one line a node, bytes outside printable
-// ASCII escaped: equal trees give equal texts, and a difference shows in a failure.
-std::string sTreeDescribe(Node& node);
-
 // A chain of `depth` nodes below `root`, each the only child of the one above.
 void vChainAdd(Node& root, std::size_t depth);
-std::size_t depthGet(Node& root);
+std::size_t depthGet(const Node& root);
 
 // The document as the stream form writes it; fails the test when the write fails.
 std::string sDocumentWrite(Node& node);
