@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+
 #include <utility>
+#include "kal/str/TextEscape.h"
+#include "kal/str/details/UtfConvertImpl.h"
 
 namespace kal::definition::test {
 
@@ -15,27 +18,9 @@ Node& childAdd(Node& parent, const std::string& sKey, const std::string& sId,
   return child;
 }
 
-namespace {
-
-void vEscapedAppend(std::string& out, std::string_view text) {
-  constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '|') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-}
-
-}  // namespace
-
 std::string sEscaped(std::string_view text) {
   std::string out;
-  vEscapedAppend(out, text);
+  str::vMessageTextAppend(out, text);
   return out;
 }
 
@@ -71,27 +56,14 @@ bool boDocumentRead(Node& node, std::string_view document) {
 }
 
 std::string sUtf16Make(std::string_view utf8, bool boBigEndian) {
+  std::u16string units;
+  str::details::vUtfConvertImpl<char16_t, char>(units, utf8);
   std::string out = boBigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  const auto vUnitAppend = [&out, boBigEndian](unsigned unit) {
+  for (const char16_t unit : units) {
     const char high = static_cast<char>(unit >> 8);
     const char low = static_cast<char>(unit & 0xFF);
     out += boBigEndian ? high : low;
     out += boBigEndian ? low : high;
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    unsigned c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += length;
-    if (c >= 0x10000) {
-      vUnitAppend(0xD800 + ((c - 0x10000) >> 10));
-      vUnitAppend(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      vUnitAppend(c);
-    }
   }
   return out;
 }

@@ -16,7 +16,7 @@ namespace kal::definition::test {
 Node& childAdd(Node& parent, const std::string& sKey, const std::string& sId,
                const std::string& sName = "", const std::string& sDescription = "");
 
-// `text` with every byte outside printable ASCII as \xhh.
+// `text` as messages show it (kal::str::vMessageTextAppend).
 std::string sEscaped(std::string_view text);
 
 // A chain of `depth` nodes below `root`, each the only child of the one above.
@@ -30,7 +30,7 @@ std::string sDocumentWrite(Node& node);
 bool boDocumentRead(Node& node, std::string_view document, ReadResult& result);
 bool boDocumentRead(Node& node, std::string_view document);
 
-// `text` in UTF-16 after its byte-order mark, little- or big-endian.
+// `text` (well-formed UTF-8) in UTF-16 after its byte-order mark, little- or big-endian.
 std::string sUtf16Make(std::string_view utf8, bool boBigEndian);
 
 }  // namespace kal::definition::test

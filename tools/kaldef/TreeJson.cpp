@@ -4,9 +4,9 @@
 
 #include "definition/TreeWalk.h"
 #include "kal/definition/xml/Base64.h"
+#include "kal/str/Utf8.h"
 #include "kaldef/Indent.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/Utf8.h"
 
 namespace kal::tools {
 
@@ -15,7 +15,7 @@ namespace {
 void vMemberAppend(std::string& out, std::string_view name, std::string_view text) {
   out += '"';
   out += name;
-  if (boUtf8Valid(text)) {
+  if (str::boUtf8Valid(text)) {
     out += "\": ";
     vJsonStringAppend(out, text);
   } else {
