@@ -1,6 +1,6 @@
 // The document reader on any bytes, by host stream and by file name, into a node that
-// holds a tree already. A refused document leaves the node as it was; a document that
-// loads from a file loads the same through a stream (which stops at the document's end);
+// holds a tree already. A refused document leaves the node as it was; a document loads
+// from a file exactly when it loads through a stream, and as the same tree;
 // whatever loaded saves, and loads from that save into a new root as the same tree; and
 // the host API shows every text and key of it, or raises UtfError for one that is not
 // UTF-8 (a document can carry any bytes in base64).
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fromFile = kal::test::treePicture(byFile->node());
   KAL_FUZZ_CHECK(boStreamLoaded || fromStream == before);
   KAL_FUZZ_CHECK(boFileLoaded || fromFile == before);
-  KAL_FUZZ_CHECK(!boFileLoaded || (boStreamLoaded && fromStream == fromFile));
+  KAL_FUZZ_CHECK(boFileLoaded == boStreamLoaded && fromStream == fromFile);
 
   if (boStreamLoaded) {
     const auto saved = gcnew<MemoryStream>();
