@@ -38,7 +38,9 @@ void GrowingBuffer::vAppend(std::string_view bytes) {
 }
 
 void GrowingBuffer::vFrontDrop(std::size_t count) {
-  std::memmove(m_pBytes.get(), m_pBytes.get() + count, m_size - count);
+  if (count != 0 && count != m_size) {
+    std::memmove(m_pBytes.get(), m_pBytes.get() + count, m_size - count);
+  }
   m_size -= count;
 }
 
