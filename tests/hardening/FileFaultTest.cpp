@@ -4,8 +4,8 @@
 // SIGXFSZ ignored so that the write fails instead of ending the process. A load of a file,
 // or of a host stream, cut at every byte offset of a valid document fails cleanly and
 // leaves the node as it was, unless what is left is still the whole document. A file that
-// is a pipe is read only up to the document's end: neither an endless one nor one whose
-// writer keeps it open is read or waited on beyond that.
+// is a pipe is read to its end, as a regular file is, and refused at its first blocks when
+// they cannot belong to a document, however long it would go on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
