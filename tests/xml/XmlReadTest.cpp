@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
          "misplaced or malformed XML declaration"},
         {"VersionAtItsValue", "<?xml version=\"2.0\"?><definition/>", 1, 16, 15,
          "unsupported XML version '2.0'"},
+        {"UnterminatedDeclarationValueAtItsQuote", "<?xml version=\"1.0>\n<definition/>", 1, 15, 14,
+         "unterminated value in the XML declaration"},
         {"NulAfterAnAttribute", std::string("<definition id=\"a\"\0/>", 21), 1, 19, 18,
          "a NUL byte is not allowed"},
         {"NulInAName", std::string("<node\0/>", 8), 1, 6, 5, "a NUL byte is not allowed"},

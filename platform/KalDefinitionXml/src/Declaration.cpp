@@ -83,7 +83,7 @@ class DeclarationReader : private TextCursor {
       ++m_p;
     }
     if (!boSkip(std::string_view(&quote, 1))) {
-      vFail("unterminated value in the XML declaration");
+      vFailAt(pValue - 1, "unterminated value in the XML declaration");
     }
     const std::string_view sValue(pValue, static_cast<std::size_t>(m_p - 1 - pValue));
     if (sValue.empty()) {
