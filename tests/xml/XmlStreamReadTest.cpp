@@ -109,6 +109,21 @@ TEST_P(BlockSizeTest, AnEndlessStreamWithJunkAfterTheDocumentIsRefusedSoon) {
   EXPECT_LE(buffer.consumedGet(), kDocument.size() + 256 * 1024 + GetParam());
 }
 
+// A byte the declared encoding does not have ends the input there, even inside a long
+// value still being read from a stream that goes on.
+TEST_P(BlockSizeTest, AnEncodingFaultInAnEndlessStreamIsMetAtOnce) {
+  const std::string start = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><definition id=\"" +
+                            std::string(300 * 1024, 'a') + "\xE9";
+  BlockStreamBuf buffer(start, GetParam(), "a");
+  std::istream stream(&buffer);
+  Node node;
+  ReadResult result;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, result));
+  EXPECT_EQ(result.m_sMessage, "a byte above 0x7F in a document declared as US-ASCII");
+  EXPECT_EQ(result.m_offset, start.size() - 1);
+  EXPECT_LE(buffer.consumedGet(), start.size() + GetParam());
+}
+
 TEST_P(BlockSizeTest, ReadsUtf16SplitAcrossBlocks) {
   for (const bool boBigEndian : {false, true}) {
     const std::string document = sUtf16Make(

@@ -87,7 +87,8 @@ bool DocumentReader::boAdded(std::size_t count) {
         vRawDecode();
         break;
     }
-    if (m_view.size() >= m_parseAt) {
+    // A fault of the decoding is met at once: nothing after it can make the text go on.
+    if (m_fault || m_view.size() >= m_parseAt) {
       vAdvance(false);
     }
   } catch (const ParseError& error) {
