@@ -1,9 +1,18 @@
 // UTF-16 to UTF-8 in one validating pass over the source, into a result string sized
 // exactly before it (see utf8Length). When the pass meets an unpaired surrogate, the result
-// is emptied before the error is raised.
+// is emptied before the error is raised. The pass runs on the widest path the processor has
+// (ConversionPath.h); every path stops at the same unpaired surrogate, because a vector
+// step only takes blocks without surrogates and leaves the rest to the scalar code.
 #include "AsciiRun.h"
+#include "ConversionPath.h"
 #include "kal/str/UtfError.h"
 #include "kal/str/details/UtfConvertImpl.h"
+
+#if defined(__x86_64__)
+#include <array>
+
+#include "AsciiRunX86.h"
+#endif
 
 namespace kal::str::details {
 namespace {
@@ -38,44 +47,58 @@ std::size_t utf8Length(std::u16string_view sUtf16) {
   return bytes;
 }
 
+void vTwoBytesWrite(std::uint32_t unit, char*& pOut) {
+  pOut[0] = static_cast<char>(0xC0 | unit >> 6);
+  pOut[1] = static_cast<char>(0x80 | (unit & 0x3F));
+  pOut += 2;
+}
+
+void vThreeBytesWrite(std::uint32_t unit, char*& pOut) {
+  pOut[0] = static_cast<char>(0xE0 | unit >> 12);
+  pOut[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+  pOut[2] = static_cast<char>(0x80 | (unit & 0x3F));
+  pOut += 3;
+}
+
+// The pair of surrogates `high`, `low`.
+void vFourBytesWrite(std::uint32_t high, std::uint32_t low, char*& pOut) {
+  const std::uint32_t codePoint = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+  pOut[0] = static_cast<char>(0xF0 | codePoint >> 18);
+  pOut[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+  pOut[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+  pOut[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  pOut += 4;
+}
+
 // Converts `sUtf16` up to its first unpaired surrogate, writing from `pOut` on and moving
-// it past what is written; the output holds the exact length of the converted text. Runs of
-// units of one length stay in their own loop, so that text in one script skips the dispatch.
-// Returns the index of that surrogate, or the size of `sUtf16`.
-std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut) {
+// it past what is written; `pOutEnd` ends the room for the converted text. Runs of units of
+// one length stay in their own loop, so that text in one script skips the dispatch. Returns
+// the index of that surrogate, or the size of `sUtf16`.
+template <class Ascii>
+std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut, const char* pOutEnd) {
   const char16_t* p = sUtf16.data();
   const std::size_t size = sUtf16.size();
   std::size_t i = 0;
   while (i < size) {
     std::uint32_t unit = p[i];
     if (unit < 0x80) {
-      // Every unit left writes at least one byte, so the output has room for them all.
-      const std::size_t run = asciiRunCopy(p + i, size - i, pOut, size - i);
+      const std::size_t run =
+          Ascii::runCopy(p + i, size - i, pOut, static_cast<std::size_t>(pOutEnd - pOut));
       i += run;
       pOut += run;
     } else if (unit < 0x800) {
       do {
-        pOut[0] = static_cast<char>(0xC0 | unit >> 6);
-        pOut[1] = static_cast<char>(0x80 | (unit & 0x3F));
-        pOut += 2;
+        vTwoBytesWrite(unit, pOut);
         ++i;
       } while (i < size && (unit = p[i]) >= 0x80 && unit < 0x800);
     } else if (!boSurrogate(unit)) {
       do {
-        pOut[0] = static_cast<char>(0xE0 | unit >> 12);
-        pOut[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-        pOut[2] = static_cast<char>(0x80 | (unit & 0x3F));
-        pOut += 3;
+        vThreeBytesWrite(unit, pOut);
         ++i;
       } while (i < size && (unit = p[i]) >= 0x800 && !boSurrogate(unit));
     } else if (boHighSurrogate(unit) && i + 1 < size && boLowSurrogate(p[i + 1])) {
       do {
-        const std::uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (p[i + 1] - 0xDC00u);
-        pOut[0] = static_cast<char>(0xF0 | codePoint >> 18);
-        pOut[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-        pOut[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        pOut[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        pOut += 4;
+        vFourBytesWrite(unit, p[i + 1], pOut);
         i += 2;
       } while (i + 1 < size && boHighSurrogate(unit = p[i]) && boLowSurrogate(p[i + 1]));
     } else {
@@ -96,14 +119,166 @@ std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut) {
   throw UtfError("UTF-16 unpaired high surrogate", i);
 }
 
+template <class Ascii>
+void vConvertWith(std::string& sUtfOut, std::u16string_view sUtfIn) {
+  vConvert<Ascii>(sUtfOut, sUtfIn, utf8Length, utf8Write<Ascii>, vIllFormedThrow);
+}
+
+#if defined(__x86_64__)
+
+// The AVX2 path converts eight units a step wherever they hold no surrogate: each unit is
+// encoded into a 32-bit lane, its bytes from the lowest, and a byte shuffle per four lanes
+// packs the bytes the units take. The shuffles, by which of the four units take two bytes
+// or more (low four bits of the index) and three (high four bits):
+struct LanePacking {
+  std::array<std::uint8_t, 16> shuffle;
+  std::uint8_t bytes;
+};
+
+constexpr std::array<LanePacking, 256> kLanePackings = [] {
+  std::array<LanePacking, 256> packings{};
+  for (std::size_t index = 0; index < packings.size(); ++index) {
+    LanePacking& packing = packings[index];
+    packing.shuffle.fill(0x80);  // the shuffle writes 0 there
+    std::uint8_t bytes = 0;
+    for (std::uint8_t lane = 0; lane < 4; ++lane) {
+      const std::uint8_t length = 1 + (index >> lane & 1) + (index >> (4 + lane) & 1);
+      for (std::uint8_t k = 0; k < length; ++k) {
+        packing.shuffle[bytes++] = static_cast<std::uint8_t>(4 * lane + k);
+      }
+    }
+    packing.bytes = bytes;
+  }
+  return packings;
+}();
+
+// The most bytes a step stores: the first four lanes' bytes (at most 12) and then 16.
+constexpr std::size_t kStepStoreBytes = 28;
+
+// Converts the eight units at `p` when none of them is a surrogate, moving `pOut`, which
+// must have kStepStoreBytes of room, past their bytes, and returns 8. Otherwise writes
+// nothing and returns how many units come before the first surrogate.
+KAL_STR_AVX2 std::size_t eightUnitsWrite(const char16_t* p, char*& pOut) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i surrogates =
+      _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x800)), _mm_set1_epi16(-0x2800));
+  if (const auto surrogateBytes = static_cast<unsigned>(_mm_movemask_epi8(surrogates));
+      surrogateBytes != 0) {
+    return static_cast<std::size_t>(std::countr_zero(surrogateBytes)) / 2;
+  }
+  const __m256i unit = _mm256_cvtepu16_epi32(units);
+  const __m256i low6 = _mm256_and_si256(unit, _mm256_set1_epi32(0x3F));
+  const __m256i shifted6 = _mm256_srli_epi32(unit, 6);
+  const __m256i middle6 = _mm256_and_si256(shifted6, _mm256_set1_epi32(0x3F));
+  const __m256i lowContinuation = _mm256_or_si256(low6, _mm256_set1_epi32(0x80));
+  const __m256i twoBytes = _mm256_or_si256(_mm256_or_si256(shifted6, _mm256_set1_epi32(0xC0)),
+                                           _mm256_slli_epi32(lowContinuation, 8));
+  const __m256i threeBytes = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(unit, 12), _mm256_set1_epi32(0xE0)),
+      _mm256_or_si256(_mm256_slli_epi32(_mm256_or_si256(middle6, _mm256_set1_epi32(0x80)), 8),
+                      _mm256_slli_epi32(lowContinuation, 16)));
+  const __m256i atLeastTwo = _mm256_cmpgt_epi32(unit, _mm256_set1_epi32(0x7F));
+  const __m256i three = _mm256_cmpgt_epi32(unit, _mm256_set1_epi32(0x7FF));
+  const __m256i encoded =
+      _mm256_blendv_epi8(_mm256_blendv_epi8(unit, twoBytes, atLeastTwo), threeBytes, three);
+  const auto twoMask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeastTwo)));
+  const auto threeMask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(three)));
+  const LanePacking& first = kLanePackings[(twoMask & 0xF) | (threeMask & 0xF) << 4];
+  const LanePacking& second = kLanePackings[twoMask >> 4 | (threeMask >> 4) << 4];
+  const __m128i firstShuffle =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.shuffle.data()));
+  const __m128i secondShuffle =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(second.shuffle.data()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut),
+                   _mm_shuffle_epi8(_mm256_castsi256_si128(encoded), firstShuffle));
+  pOut += first.bytes;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut),
+                   _mm_shuffle_epi8(_mm256_extracti128_si256(encoded, 1), secondShuffle));
+  pOut += second.bytes;
+  return 8;
+}
+
+// Converts the code point at `i` (one unit or a surrogate pair), moving `i` and `pOut` past
+// it. Returns false at an unpaired surrogate.
+bool boCodePointWrite(const char16_t* p, std::size_t size, std::size_t& i, char*& pOut) {
+  const std::uint32_t unit = p[i];
+  if (unit < 0x80) {
+    *pOut++ = static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    vTwoBytesWrite(unit, pOut);
+  } else if (!boSurrogate(unit)) {
+    vThreeBytesWrite(unit, pOut);
+  } else if (boHighSurrogate(unit) && i + 1 < size && boLowSurrogate(p[i + 1])) {
+    vFourBytesWrite(unit, p[i + 1], pOut);
+    ++i;
+  } else {
+    return false;
+  }
+  ++i;
+  return true;
+}
+
+// As utf8Write, a vector step at a time: sixteen units of ASCII, else eight units of one to three
+// bytes each; eight units with a surrogate go one code point at a time up to and through it. Only
+// whole vectors of ASCII take the ASCII step, so that in text that changes script often the step
+// taken is easy to predict. Near the end of the source or of the room, the steps fall back to
+// single code points.
+KAL_STR_AVX2 std::size_t utf8WriteAvx2(std::u16string_view sUtf16, char*& pOut,
+                                       const char* pOutEnd) {
+  const char16_t* p = sUtf16.data();
+  const std::size_t size = sUtf16.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const auto room = static_cast<std::size_t>(pOutEnd - pOut);
+    if (size - i >= 16 && room >= 16) {
+      const auto* pLoad = reinterpret_cast<const __m128i*>(p + i);
+      const __m128i low = _mm_loadu_si128(pLoad);
+      const __m128i high = _mm_loadu_si128(pLoad + 1);
+      if ((nonAsciiBits16(low) | nonAsciiBits16(high)) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), _mm_packus_epi16(low, high));
+        i += 16;
+        pOut += 16;
+        continue;
+      }
+    }
+    std::size_t through = i + 1;
+    if (size - i >= 8 && room >= kStepStoreBytes) {
+      const std::size_t clean = eightUnitsWrite(p + i, pOut);
+      if (clean == 8) {
+        i += 8;
+        continue;
+      }
+      through = i + clean + 1;
+    }
+    while (i < through) {
+      if (!boCodePointWrite(p, size, i, pOut)) {
+        return i;
+      }
+    }
+  }
+  return size;
+}
+
+[[gnu::flatten]] KAL_STR_AVX2 void vConvertAvx2(std::string& sUtfOut, std::u16string_view sUtfIn) {
+  vConvert<Avx2Ascii>(sUtfOut, sUtfIn, utf8Length, utf8WriteAvx2, vIllFormedThrow);
+}
+
+#endif
+
 }  // namespace
 
 template <>
 void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  vConvert(
-      sUtfOut, sUtfIn, utf8Length,
-      [](std::u16string_view sRest, char*& pOut, const char*) { return utf8Write(sRest, pOut); },
-      vIllFormedThrow);
+  switch (conversionPathGet()) {
+#if defined(__x86_64__)
+    case ConversionPath::kAvx2:
+      return vConvertAvx2(sUtfOut, sUtfIn);
+    case ConversionPath::kSse2:
+      return vConvertWith<Sse2Ascii>(sUtfOut, sUtfIn);
+#endif
+    default:
+      return vConvertWith<WordAscii>(sUtfOut, sUtfIn);
+  }
 }
 
 }  // namespace kal::str::details

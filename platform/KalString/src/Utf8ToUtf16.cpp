@@ -1,9 +1,17 @@
 // UTF-8 to UTF-16 in one validating pass over the source, into a result string sized
 // exactly before it (see utf16Length). When the pass meets an ill-formed sequence, the
-// result is emptied before the error is raised.
+// result is emptied before the error is raised. The pass runs on the widest path the
+// processor has (ConversionPath.h); every path stops at the same ill-formed sequence,
+// because a vector step only takes what it has checked to be well formed and leaves the
+// rest to the scalar code.
 #include "AsciiRun.h"
+#include "ConversionPath.h"
 #include "kal/str/UtfError.h"
 #include "kal/str/details/UtfConvertImpl.h"
+
+#if defined(__x86_64__)
+#include "AsciiRunX86.h"
+#endif
 
 namespace kal::str::details {
 namespace {
@@ -59,10 +67,40 @@ constexpr std::uint32_t kThreeBytes = 0x8080E0;
 constexpr std::uint32_t kFourBytesMask = 0xC0C0C0F8;
 constexpr std::uint32_t kFourBytes = 0x808080F0;
 
+// The sequences of 2, 3 and 4 bytes in `bytes` (as fourBytesRead gives them): whether their
+// value is allowed (not overlong, no surrogate, not above U+10FFFF), and writing their units.
+constexpr bool boTwoBytesValid(std::uint32_t bytes) {
+  // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
+  return (bytes & 0x1E) != 0;
+}
+void vTwoBytesWrite(std::uint32_t bytes, char16_t*& pOut) {
+  *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
+}
+
+constexpr std::uint32_t threeBytesValue(std::uint32_t bytes) {
+  return (bytes & 0x0F) << 12 | (bytes >> 2 & 0xFC0) | (bytes >> 16 & 0x3F);
+}
+constexpr bool boThreeBytesValid(std::uint32_t codePoint) {
+  return codePoint >= 0x800 && !boSurrogate(codePoint);
+}
+
+constexpr std::uint32_t fourBytesValue(std::uint32_t bytes) {
+  return (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) | (bytes >> 10 & 0xFC0) |
+         (bytes >> 24 & 0x3F);
+}
+constexpr bool boFourBytesValid(std::uint32_t codePoint) {
+  return codePoint >= 0x10000 && codePoint <= 0x10FFFF;
+}
+void vSurrogatePairWrite(std::uint32_t codePoint, char16_t*& pOut) {
+  *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+  *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+}
+
 // Converts `sUtf8` up to its first ill-formed sequence, writing from `pOut` on and moving it
 // past what is written; `pOutEnd` ends the room for the converted text. Runs of sequences of
 // one length stay in their own loop, so that text in one script skips the dispatch. Returns
 // the index of that sequence, or the size of `sUtf8`.
+template <class Ascii>
 std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* pOutEnd) {
   const char* p = sUtf8.data();
   const std::size_t size = sUtf8.size();
@@ -70,7 +108,7 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
   while (i < size) {
     if (codeUnit(p[i]) < 0x80) {
       const std::size_t run =
-          asciiRunCopy(p + i, size - i, pOut, static_cast<std::size_t>(pOutEnd - pOut));
+          Ascii::runCopy(p + i, size - i, pOut, static_cast<std::size_t>(pOutEnd - pOut));
       i += run;
       pOut += run;
       continue;
@@ -78,18 +116,16 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
     std::uint32_t bytes = fourBytesRead(p + i, size - i);
     if ((bytes & kTwoBytesMask) == kTwoBytes) {
       do {
-        // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
-        if ((bytes & 0x1E) == 0) {
+        if (!boTwoBytesValid(bytes)) {
           return i;
         }
-        *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
+        vTwoBytesWrite(bytes, pOut);
         i += 2;
       } while (i < size && ((bytes = fourBytesRead(p + i, size - i)) & kTwoBytesMask) == kTwoBytes);
     } else if ((bytes & kThreeBytesMask) == kThreeBytes) {
       do {
-        const std::uint32_t codePoint =
-            (bytes & 0x0F) << 12 | (bytes >> 2 & 0xFC0) | (bytes >> 16 & 0x3F);
-        if (codePoint < 0x800 || boSurrogate(codePoint)) {
+        const std::uint32_t codePoint = threeBytesValue(bytes);
+        if (!boThreeBytesValid(codePoint)) {
           return i;
         }
         *pOut++ = static_cast<char16_t>(codePoint);
@@ -98,13 +134,11 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
                ((bytes = fourBytesRead(p + i, size - i)) & kThreeBytesMask) == kThreeBytes);
     } else if ((bytes & kFourBytesMask) == kFourBytes) {
       do {
-        const std::uint32_t codePoint = (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) |
-                                        (bytes >> 10 & 0xFC0) | (bytes >> 24 & 0x3F);
-        if (codePoint < 0x10000 || codePoint > 0x10FFFF) {
+        const std::uint32_t codePoint = fourBytesValue(bytes);
+        if (!boFourBytesValid(codePoint)) {
           return i;
         }
-        *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-        *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+        vSurrogatePairWrite(codePoint, pOut);
         i += 4;
       } while (i < size &&
                ((bytes = fourBytesRead(p + i, size - i)) & kFourBytesMask) == kFourBytes);
@@ -148,11 +182,36 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
   throw UtfError("UTF-8 code point above U+10FFFF", i);
 }
 
+template <class Ascii>
+void vConvertWith(std::u16string& sUtfOut, std::string_view sUtfIn) {
+  vConvert<Ascii>(sUtfOut, sUtfIn, utf16Length, utf16Write<Ascii>, vIllFormedThrow);
+}
+
+#if defined(__x86_64__)
+
+// The AVX2 path: the scalar code with runs of ASCII 32 bytes a step. (A step that gathers
+// up to four code points of one to three bytes from a 16-byte window was slower on text that
+// changes script at every word than the scalar loops over runs of one length.)
+[[gnu::flatten]] KAL_STR_AVX2 void vConvertAvx2(std::u16string& sUtfOut, std::string_view sUtfIn) {
+  vConvert<Avx2Ascii>(sUtfOut, sUtfIn, utf16Length, utf16Write<Avx2Ascii>, vIllFormedThrow);
+}
+
+#endif
+
 }  // namespace
 
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn) {
-  vConvert(sUtfOut, sUtfIn, utf16Length, utf16Write, vIllFormedThrow);
+  switch (conversionPathGet()) {
+#if defined(__x86_64__)
+    case ConversionPath::kAvx2:
+      return vConvertAvx2(sUtfOut, sUtfIn);
+    case ConversionPath::kSse2:
+      return vConvertWith<Sse2Ascii>(sUtfOut, sUtfIn);
+#endif
+    default:
+      return vConvertWith<WordAscii>(sUtfOut, sUtfIn);
+  }
 }
 
 }  // namespace kal::str::details
