@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libxml2-dev libxml2-utils libpugixml-dev libutfcpp-dev libicu-dev
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -13,4 +13,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q "${missing[@]}"
+fi
+
+# The managed assembly needs the .NET SDK (10), which a machine of this kind comes with; its
+# NuGet packages come with each restore.
+if ! command -v dotnet >/dev/null 2>&1; then
+  echo "The .NET SDK 10 is needed (dotnet on PATH) for the managed assembly and its tests." >&2
+  exit 1
 fi

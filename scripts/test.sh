@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: an optimised build, and one under
-# AddressSanitizer + UndefinedBehaviorSanitizer with leak detection.
+# AddressSanitizer + UndefinedBehaviorSanitizer with leak detection; then a fuzzing
+# pass, the thread test, and the managed assembly's tests with its package consumer test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -18,3 +19,6 @@ bash "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -D
 # A bounded fuzzing pass over every fuzz target, and the thread test under ThreadSanitizer.
 bash "$root/scripts/fuzz.sh"
 bash "$root/scripts/tsan.sh"
+
+# The managed assembly over the optimised native build: its tests and the package consumer.
+bash "$root/scripts/dotnet-test.sh"

@@ -1,0 +1,90 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+using kal.bridge.definition;
+using Xunit;
+
+namespace KalDefinitionBridge.Tests;
+
+// Repeated use leaves nothing behind: the native library's record count, the process's
+// native heap (mallinfo2) and the host objects a call held through GCHandles.
+public partial class NativeMemoryTest
+{
+    private const int Cycles = 10_000;
+
+    private const int WarmUpCycles = 1_000;
+
+    // Heap growth allowed over the measured cycles: less than one of the smallest heap blocks
+    // (32 bytes) per cycle, while a cycle makes hundreds of native allocations. The runtime's
+    // own allocations stay below that once warmed up, with tiered compilation off (see the
+    // project file); seen here: 100 to 200 KB.
+    private const long HeapGrowthAllowed = Cycles * 32L;
+
+    [StructLayout(LayoutKind.Sequential)]
+    private struct MallInfo2
+    {
+        public nuint Arena, Ordblks, Smblks, Hblks, Hblkhd, Usmblks, Fsmblks, Uordblks, Fordblks, Keepcost;
+    }
+
+    [LibraryImport("libc.so.6")]
+    private static partial MallInfo2 mallinfo2();
+
+    private static long HeapInUse() => (long)mallinfo2().Uordblks + (long)mallinfo2().Hblkhd;
+
+    [Fact]
+    public void CyclesOfLoadSaveChildrenAndDisposeLeaveNothingBehind()
+    {
+        var streams = new List<WeakReference>();
+        Cycle(streams, 0, WarmUpCycles);
+        Collect();
+        long recordsBefore = TestSupport.RecordsLive();
+        long heapBefore = HeapInUse();
+
+        Cycle(streams, WarmUpCycles, WarmUpCycles + Cycles);
+        Collect();
+
+        Assert.Equal(recordsBefore, TestSupport.RecordsLive());
+        long growth = HeapInUse() - heapBefore;
+        Assert.True(growth < HeapGrowthAllowed, $"the native heap grew by {growth} bytes over {Cycles} cycles");
+        Assert.All(streams, s => Assert.False(s.IsAlive, "a stream stayed reachable after its call"));
+    }
+
+    // Every tenth cycle the save fails in its third write, and every tenth a load is refused.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static void Cycle(List<WeakReference> streams, int from, int to)
+    {
+        for (int i = from; i < to; i++)
+        {
+            using Node tree = TestSupport.LargeTree();
+            var stream = new RecordingStream { FailingWrite = i % 10 == 3 ? 3 : 0 };
+            streams.Add(new WeakReference(stream));
+            if (stream.FailingWrite != 0)
+            {
+                Assert.Throws<IOException>(() => tree.boWrite(stream));
+                continue;
+            }
+            Assert.True(tree.boWrite(stream));
+            stream.Position = 0;
+            if (i % 10 == 7)
+            {
+                stream.SetLength(stream.Length / 2);
+            }
+            using var loaded = new Node();
+            Assert.Equal(i % 10 != 7, loaded.boRead(stream));
+            foreach (KeyValuePair<string, Node> child in loaded.children())
+            {
+                child.Value.children();
+            }
+            using var item = new Item(loaded.item());
+        }
+    }
+
+    private static void Collect()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        GC.Collect();
+    }
+}

@@ -1,0 +1,222 @@
+using System;
+using System.IO;
+using System.Linq;
+using System.Text;
+using kal.bridge.definition;
+using Xunit;
+
+namespace KalDefinitionBridge.Tests;
+
+// The load and save members of Node.
+public partial class NodeTest
+{
+    private const string Document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\" id=\"r\" name=\"\" description=\"\">\n" +
+        "  <node id=\"a\" name=\"A\" description=\"\"/>\n</definition>\n";
+
+    [Fact]
+    public void AwkwardTextsRoundTripThroughFileAndStream()
+    {
+        using Node tree = TestSupport.AwkwardTree();
+        string path = TestSupport.ScratchPath("awkward-ü-🌿.xml");
+        using var stream = new MemoryStream();
+        Assert.True(tree.boWrite(path));
+        Assert.True(tree.boWrite(stream));
+        stream.Position = 0;
+        using var fromFile = new Node();
+        using var fromStream = new Node();
+        Assert.True(fromFile.boRead(path));
+        Assert.True(fromStream.boRead(stream));
+        Assert.Equal(TestSupport.Picture(tree), TestSupport.Picture(fromFile));
+        Assert.Equal(TestSupport.Picture(tree), TestSupport.Picture(fromStream));
+        Assert.Equal(File.ReadAllBytes(path), stream.ToArray());
+    }
+
+    public static TheoryData<string, string> RefusedStreams => new()
+    {
+        { "Junk", Document + "junk" },
+        { "SecondDocument", Document + Document },
+        { "NotADocument", "<definition>" },
+        { "Empty", "" },
+    };
+
+    // A stream is read to its end and judged like a file: nothing may follow the document.
+    [Theory]
+    [MemberData(nameof(RefusedStreams))]
+    public void RefusedStreamOrFileLeavesTheNodeUnchanged(string name, string content)
+    {
+        using var root = new Node();
+        root.nodeAdd("kept", "", "");
+        string before = TestSupport.Picture(root);
+        string path = TestSupport.ScratchPath($"refused-{name}.xml");
+        File.WriteAllText(path, content);
+        Assert.False(root.boRead(path));
+        Assert.False(root.boRead(TestSupport.StreamOf(content)));
+        Assert.Equal(before, TestSupport.Picture(root));
+    }
+
+    [Fact]
+    public void InvalidUtf8FromADocumentIsAClearError()
+    {
+        using var root = new Node();
+        Assert.True(root.boRead(TestSupport.StreamOf(
+            "<definition id=\"r\"><node id=\"a\" name-base64=\"YWL/\"/></definition>")));
+        Item item = root.nodeByIdGet("a")!.item();
+        var e = Assert.Throws<ArgumentException>(() => item.Name);
+        Assert.Contains("at index 2", e.Message);
+    }
+
+    [Fact]
+    public void TransfersGoThroughOneArrayOf1024Bytes()
+    {
+        using Node tree = TestSupport.LargeTree();
+        var output = new RecordingStream();
+        Assert.True(tree.boWrite(output));
+        byte[] saved = output.ToArray();
+        Assert.True(saved.Length > 2048);
+        Assert.All(output.Calls, c => Assert.Equal(("WriteAsync", 0, 1024), (c.Call, c.Offset, c.Array.Length)));
+        Assert.Single(output.Calls.Select(c => c.Array).Distinct());
+        Assert.Equal(Enumerable.Repeat(1024, saved.Length / 1024).Append(saved.Length % 1024),
+            output.Calls.Select(c => c.Count));
+        Assert.False(output.FlushCalled);
+        Assert.False(output.Closed);
+
+        var input = new RecordingStream(saved);
+        using var loaded = new Node();
+        Assert.True(loaded.boRead(input));
+        Assert.All(input.Calls, c => Assert.Equal(("Read", 0, 1024, 1024), (c.Call, c.Offset, c.Count, c.Array.Length)));
+        Assert.Single(input.Calls.Select(c => c.Array).Distinct());
+        Assert.False(input.Closed);
+        Assert.Equal(TestSupport.Picture(tree), TestSupport.Picture(loaded));
+    }
+
+    [Fact]
+    public void StreamThatCannotBeReadIsNeverRead()
+    {
+        using var root = new Node();
+        var stream = new RecordingStream(Encoding.UTF8.GetBytes(Document)) { Readable = false };
+        Assert.False(root.boRead(stream));
+        Assert.Empty(stream.Calls);
+    }
+
+    // The first full block is refused without a write; the writer's closing flush, which does
+    // not ask, hands the 1023 bytes before it to the stream, whose own refusal reaches the caller.
+    [Fact]
+    public void StreamThatCannotBeWrittenTakesNoBlock()
+    {
+        using Node tree = TestSupport.LargeTree();
+        var stream = new RecordingStream { Writable = false };
+        Assert.Throws<NotSupportedException>(() => tree.boWrite(stream));
+        Assert.Equal([("WriteAsync", 1023)], stream.Calls.Select(c => (c.Call, c.Count)));
+    }
+
+    [Theory]
+    [InlineData("WriteAsync", 1)]
+    [InlineData("WriteAsync", 3)]
+    [InlineData("Read", 1)]
+    [InlineData("Read", 2)]
+    public void StreamExceptionReachesTheCallerUnchanged(string call, int failingCall)
+    {
+        using Node tree = TestSupport.LargeTree();
+        var saved = new MemoryStream();
+        tree.boWrite(saved);
+        long before = TestSupport.RecordsLive();
+        using var target = new Node();
+        target.nodeAdd("kept", "", "");
+        string targetBefore = TestSupport.Picture(target);
+        var failure = new IOException("disk on fire");
+        var stream = call == "Read"
+            ? new RecordingStream(saved.ToArray()) { FailingRead = failingCall, Failure = failure }
+            : new RecordingStream { FailingWrite = failingCall, Failure = failure };
+
+        IOException e = call == "Read"
+            ? Assert.Throws<IOException>(() => target.boRead(stream))
+            : Assert.Throws<IOException>(() => tree.boWrite(stream));
+        Assert.Same(failure, e);
+        Assert.Contains(nameof(RecordingStream), e.StackTrace);
+        Assert.Equal(failingCall, stream.Calls.Count);
+        Assert.Equal(targetBefore, TestSupport.Picture(target));
+        Assert.Equal(before + 1, TestSupport.RecordsLive());
+        Assert.False(stream.Closed);
+    }
+
+    [Fact]
+    public void ReadCountOutsideTheArrayIsRefused()
+    {
+        using var root = new Node();
+        var e = Assert.Throws<InvalidOperationException>(() => root.boRead(new LyingStream()));
+        Assert.Contains("2048", e.Message);
+        Assert.Empty(root.children());
+    }
+
+    private sealed class LyingStream : MemoryStream
+    {
+        public override int Read(byte[] buffer, int offset, int count) => 2048;
+    }
+
+    [Fact]
+    public void NullStreamFailsOnItsFirstUse()
+    {
+        using var root = new Node();
+        Assert.Throws<NullReferenceException>(() => root.boRead((Stream)null!));
+        Assert.Throws<NullReferenceException>(() => root.boWrite((Stream)null!));
+    }
+
+    [Fact]
+    public void FileNameIsConvertedStrictly()
+    {
+        using var root = new Node();
+        var e = Assert.Throws<ArgumentNullException>(() => root.boRead((string)null!));
+        Assert.Equal(TestSupport.NullText, e.ParamName);
+        Assert.Throws<ArgumentNullException>(() => root.boWrite((string)null!));
+        Assert.Throws<ArgumentException>(() => root.boWrite(TestSupport.ScratchPath("bad-\uD800.xml")));
+        Assert.False(root.boRead(""));
+        Assert.False(root.boRead(TestSupport.ScratchPath("missing.xml")));
+        string longName = TestSupport.ScratchPath(new string('ü', 120) + ".xml");
+        Assert.True(root.boWrite(longName));
+        Assert.True(File.Exists(longName));
+    }
+
+    [Fact]
+    public void LoadAndSaveStartAtAnInnerNode()
+    {
+        using Node tree = TestSupport.AwkwardTree();
+        var stream = new MemoryStream();
+        Assert.True(tree.nodeByIdGet("colours")!.boWrite(stream));
+        stream.Position = 0;
+        using var root = new Node();
+        Node inner = root.nodeAdd("inner", "", "");
+        Assert.True(inner.boRead(stream));
+        Assert.Equal("colours", inner.item().Id);
+        Assert.Equal(4, inner.children().Count);
+    }
+
+    [Fact]
+    public void DisposeDuringALoadWaitsForTheLoad()
+    {
+        long before = TestSupport.RecordsLive();
+        var root = new Node();
+        Node child = root.nodeAdd("child", "", "");
+        var stream = new DisposingStream(Encoding.UTF8.GetBytes(Document), root);
+        Assert.True(child.boRead(stream));
+        Assert.Equal(before + 1, stream.RecordsLiveAfterDispose);
+        Assert.Equal(before, TestSupport.RecordsLive());
+        Assert.Throws<ObjectDisposedException>(() => child.children());
+    }
+
+    // Disposes the tree from inside the load's first Read, as another thread could.
+    private sealed class DisposingStream(byte[] content, Node root) : MemoryStream(content)
+    {
+        internal long RecordsLiveAfterDispose { get; private set; } = -1;
+
+        public override int Read(byte[] buffer, int offset, int count)
+        {
+            if (RecordsLiveAfterDispose < 0)
+            {
+                root.Dispose();
+                RecordsLiveAfterDispose = TestSupport.RecordsLive();
+            }
+            return base.Read(buffer, offset, count);
+        }
+    }
+}

@@ -1,0 +1,35 @@
+using System;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
+
+namespace kal.bridge.definition;
+
+/// <summary>
+/// One children() call: the dictionary being filled, one entry per callback of the native
+/// walk, each a borrowing handle on the child under its key.
+/// </summary>
+internal sealed class ChildrenCall(TreeOwner tree) : HostCall
+{
+    internal Dictionary<string, Node> Dictionary { get; } = new();
+
+    internal static unsafe Status Visit(IntPtr node, IntPtr context) =>
+        NativeMethods.kal_node_children_visit(node, &ChildAdd, context);
+
+    [UnmanagedCallersOnly]
+    private static unsafe int ChildAdd(IntPtr context, char* key, int keyLength, IntPtr child)
+    {
+        ChildrenCall call = From<ChildrenCall>(context);
+        try
+        {
+            var handle = new Node(call.m_tree, child);
+            call.Dictionary.Add(new string(key, 0, keyLength), handle);
+            return 0;
+        }
+        catch (Exception exception)
+        {
+            return call.Fail(exception);
+        }
+    }
+
+    private readonly TreeOwner m_tree = tree;
+}

@@ -1,0 +1,71 @@
+using System;
+
+namespace kal.bridge.definition;
+
+/// <summary>
+/// Host strings to and from the native library. Strings go in pinned, as pointer and length
+/// (-1 for null, which the native side refuses in its order of conversion). Results come out
+/// into a buffer on the stack, so a short text costs one native call; a longer one is asked
+/// for again with a buffer of the size the first call reported.
+/// </summary>
+internal static unsafe class HostText
+{
+    private const int StackUnits = 256;
+    private const int StackBytes = 1024;
+
+    /// <summary>The length the native side takes for <paramref name="text"/>: -1 for null.</summary>
+    internal static int Length(string? text) => text is null ? -1 : text.Length;
+
+    /// <summary>One text of a native item.</summary>
+    internal static string ItemTextGet(IntPtr item, ItemField field)
+    {
+        char* buffer = stackalloc char[StackUnits];
+        Status status = NativeMethods.kal_item_text_get(item, field, buffer, StackUnits, out int length);
+        if (status == Status.Ok)
+        {
+            return new string(buffer, 0, length);
+        }
+        if (status != Status.BufferTooSmall)
+        {
+            throw NativeFailure.ExceptionFor(status);
+        }
+        return string.Create(length, (item, field), static (units, request) =>
+        {
+            fixed (char* pUnits = units)
+            {
+                NativeFailure.Check(
+                    NativeMethods.kal_item_text_get(request.item, request.field, pUnits, units.Length, out _));
+            }
+        });
+    }
+
+    /// <summary>
+    /// Calls <paramref name="use"/> with the UTF-8 form of <paramref name="text"/> made by the
+    /// product's converter, which refuses null and unpaired surrogates.
+    /// </summary>
+    internal static T WithUtf8<T>(string? text, Utf8Use<T> use)
+    {
+        byte* stackBuffer = stackalloc byte[StackBytes];
+        fixed (char* pText = text)
+        {
+            int textLength = Length(text);
+            Status status = NativeMethods.kal_utf16_to_utf8(pText, textLength, stackBuffer, StackBytes, out int length);
+            if (status == Status.Ok)
+            {
+                return use(stackBuffer, length);
+            }
+            if (status != Status.BufferTooSmall)
+            {
+                throw NativeFailure.ExceptionFor(status);
+            }
+            byte[] heapBuffer = new byte[length];
+            fixed (byte* pHeap = heapBuffer)
+            {
+                NativeFailure.Check(NativeMethods.kal_utf16_to_utf8(pText, textLength, pHeap, length, out _));
+                return use(pHeap, length);
+            }
+        }
+    }
+
+    internal delegate T Utf8Use<T>(byte* utf8, int length);
+}

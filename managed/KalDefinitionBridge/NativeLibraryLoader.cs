@@ -1,0 +1,51 @@
+using System;
+using System.Diagnostics.CodeAnalysis;
+using System.IO;
+using System.Reflection;
+using System.Runtime.InteropServices;
+
+namespace kal.bridge.definition;
+
+/// <summary>
+/// Finds the native library beside the assembly, or in runtimes/linux-x64/native below it
+/// (where a package's runtime assets land); otherwise leaves it to the runtime's own probing,
+/// which reads the application's dependency manifest.
+/// </summary>
+internal static class NativeLibraryLoader
+{
+    internal const string LibraryName = "KalDefinitionNative";
+
+    private const string FileName = "lib" + LibraryName + ".so";
+
+    internal static void Register()
+    {
+        NativeLibrary.SetDllImportResolver(typeof(NativeLibraryLoader).Assembly, Resolve);
+    }
+
+    private static IntPtr Resolve(string libraryName, Assembly assembly, DllImportSearchPath? searchPath)
+    {
+        if (libraryName != LibraryName)
+        {
+            return IntPtr.Zero;
+        }
+        foreach (string directory in Directories(assembly))
+        {
+            string path = Path.Combine(directory, FileName);
+            if (File.Exists(path) && NativeLibrary.TryLoad(path, out IntPtr library))
+            {
+                return library;
+            }
+        }
+        return IntPtr.Zero;
+    }
+
+    [UnconditionalSuppressMessage("SingleFile", "IL3000", Justification = "An empty location falls back to the application's directory.")]
+    private static string[] Directories(Assembly assembly)
+    {
+        // An assembly inside a single-file application has no location of its own.
+        string home = string.IsNullOrEmpty(assembly.Location)
+            ? AppContext.BaseDirectory
+            : Path.GetDirectoryName(assembly.Location) ?? AppContext.BaseDirectory;
+        return [home, Path.Combine(home, "runtimes", "linux-x64", "native")];
+    }
+}

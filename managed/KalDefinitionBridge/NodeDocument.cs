@@ -1,0 +1,77 @@
+using System;
+using System.IO;
+
+namespace kal.bridge.definition;
+
+/// <summary>The node handle's load and save members.</summary>
+public partial class Node
+{
+    /// <summary>
+    /// Loads the document in <paramref name="fileName"/> into this node: true when it was read,
+    /// false when the file could not be read or the document was refused (the node is then
+    /// unchanged).
+    /// </summary>
+    /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
+    public unsafe bool boRead(string fileName) => FileCall(fileName, static (node, path, length) =>
+    {
+        NativeFailure.Check(NativeMethods.kal_node_read_file(node, path, length, out int boResult));
+        return boResult != 0;
+    });
+
+    /// <summary>
+    /// Loads the document that <paramref name="stream"/> holds, read to its end through one
+    /// 1024-byte array with Read(array, 0, 1024), into this node; the stream is left open.
+    /// An exception of the stream reaches the caller unchanged, and the node is then unchanged.
+    /// </summary>
+    public bool boRead(Stream stream)
+    {
+        var call = new StreamCall(stream);
+        bool boResult;
+        using (Lease())
+        {
+            boResult = call.Read(m_pNode);
+        }
+        GC.KeepAlive(this);
+        return boResult;
+    }
+
+    /// <summary>Saves this node's tree to <paramref name="fileName"/>, replacing the file whole; true when written.</summary>
+    /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
+    public unsafe bool boWrite(string fileName) => FileCall(fileName, static (node, path, length) =>
+    {
+        NativeFailure.Check(NativeMethods.kal_node_write_file(node, path, length, out int boResult));
+        return boResult != 0;
+    });
+
+    /// <summary>
+    /// Saves this node's tree to <paramref name="stream"/> in blocks of at most 1024 bytes, each
+    /// with WriteAsync(array, 0, n) waited for; the stream is left open and not flushed. An
+    /// exception of the stream reaches the caller unchanged.
+    /// </summary>
+    public bool boWrite(Stream stream)
+    {
+        var call = new StreamCall(stream);
+        bool boResult;
+        using (Lease())
+        {
+            boResult = call.Write(m_pNode);
+        }
+        GC.KeepAlive(this);
+        return boResult;
+    }
+
+    private unsafe delegate bool PathCall(IntPtr node, byte* path, int length);
+
+    private unsafe bool FileCall(string fileName, PathCall call)
+    {
+        bool boResult;
+        using (Lease())
+        {
+            boResult = HostText.WithUtf8(fileName, (path, length) => call(m_pNode, path, length));
+        }
+        GC.KeepAlive(this);
+        return boResult;
+    }
+}

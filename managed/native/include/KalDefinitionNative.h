@@ -1,0 +1,156 @@
+/* KalDefinitionNative: a C interface over the definition model, its document reader and
+ * writer and its UTF-16/UTF-8 converter, for hosts that call native code through plain
+ * types (the .NET assembly KalDefinitionBridge calls it through P/Invoke).
+ *
+ * Every function returns a kal_status. No C++ exception leaves a function: a failure
+ * releases whatever the call had made, leaves the records as they were before the call
+ * (as far as the model promises that), and keeps its message for the calling thread
+ * (kal_last_error_message). Texts travel as pointer and length, never zero-terminated;
+ * host texts are UTF-16, the model's texts are UTF-8. A UTF-16 text pointer may be null
+ * with a negative length to stand for a host's null text, which every function taking a
+ * text refuses with KAL_STATUS_NULL_TEXT in the order it converts its texts.
+ *
+ * Records: a tree is owned by its root (kal_tree_create / kal_tree_destroy); every node
+ * and item pointer inside it is valid until the root is destroyed. A free-standing item
+ * (kal_item_create, kal_item_copy) is owned by the caller until kal_item_destroy.
+ * Nothing is locked: one tree, or one free item, is used by one thread at a time.
+ * Different trees may be used on different threads at once. */
+#ifndef KAL_DEFINITION_NATIVE_H
+#define KAL_DEFINITION_NATIVE_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define KAL_NATIVE_API __attribute__((visibility("default")))
+#else
+#define KAL_NATIVE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t kal_status;
+enum {
+  KAL_STATUS_OK = 0,
+  /* A text was null (pointer null, length negative). */
+  KAL_STATUS_NULL_TEXT = 1,
+  /* A text is not well-formed UTF-16 or UTF-8; kal_last_error_index tells where. */
+  KAL_STATUS_ILL_FORMED_TEXT = 2,
+  /* nodeAdd met a key that is present already; the message names it. */
+  KAL_STATUS_DUPLICATE_KEY = 3,
+  KAL_STATUS_OUT_OF_MEMORY = 4,
+  /* A host callback reported a failure; the host keeps what went wrong. */
+  KAL_STATUS_CALLBACK_FAILED = 5,
+  /* A text's UTF-16 form would be longer than INT32_MAX code units. */
+  KAL_STATUS_TEXT_TOO_LONG = 6,
+  /* The caller's buffer is too small; *length holds the size needed. Nothing changed. */
+  KAL_STATUS_BUFFER_TOO_SMALL = 7,
+  /* Any other failure; the message says what. */
+  KAL_STATUS_OTHER = 8
+};
+
+/* Opaque: kal::definition::Node and kal::definition::Item. */
+typedef struct kal_node kal_node;
+typedef struct kal_item kal_item;
+
+/* The three texts of an item. */
+typedef int32_t kal_field;
+enum { KAL_FIELD_ID = 0, KAL_FIELD_NAME = 1, KAL_FIELD_DESCRIPTION = 2 };
+
+/* The message of the calling thread's last failure, UTF-8, valid until the thread's next
+ * failing call; empty before any failure. */
+KAL_NATIVE_API const char* kal_last_error_message(int32_t* length);
+/* Where the last ill-formed text went wrong (a UTF-16 index or a UTF-8 byte offset), or -1
+ * when the last failure was of another kind. */
+KAL_NATIVE_API int64_t kal_last_error_index(void);
+
+/* How many trees and free-standing items are alive: made and not yet destroyed. */
+KAL_NATIVE_API int64_t kal_records_live_count(void);
+
+/* Text conversion through the product's converter (strict: ill-formed input is refused).
+ * The result goes to `buffer` when `capacity` (in units of the result) suffices; *length
+ * is set to the result's size either way, so a caller can retry with a buffer that fits. */
+KAL_NATIVE_API kal_status kal_utf16_to_utf8(const uint16_t* text, int32_t textLength, char* buffer,
+                                            int32_t capacity, int32_t* length);
+KAL_NATIVE_API kal_status kal_utf8_to_utf16(const char* text, int32_t textLength, uint16_t* buffer,
+                                            int32_t capacity, int32_t* length);
+
+/* Free-standing items. The three texts are converted in the order description, name,
+ * identifier. */
+KAL_NATIVE_API kal_status kal_item_create(const uint16_t* id, int32_t idLength,
+                                          const uint16_t* name, int32_t nameLength,
+                                          const uint16_t* description, int32_t descriptionLength,
+                                          kal_item** item);
+KAL_NATIVE_API kal_status kal_item_copy(const kal_item* source, kal_item** item);
+/* REQUIRES: `item` came from kal_item_create or kal_item_copy, or is null. */
+KAL_NATIVE_API void kal_item_destroy(kal_item* item);
+
+/* One text of an item in UTF-16, with the retry protocol of the conversions above. */
+KAL_NATIVE_API kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* buffer,
+                                            int32_t capacity, int32_t* length);
+/* Replaces one text; a text that fails to convert leaves the old one. */
+KAL_NATIVE_API kal_status kal_item_text_set(kal_item* item, kal_field field, const uint16_t* text,
+                                            int32_t textLength);
+
+/* Trees and nodes. */
+KAL_NATIVE_API kal_status kal_tree_create(kal_node** root);
+/* Destroys the whole tree. REQUIRES: `root` came from kal_tree_create, or is null. */
+KAL_NATIVE_API void kal_tree_destroy(kal_node* root);
+/* The node's own item, inside the tree. */
+KAL_NATIVE_API kal_item* kal_node_item(kal_node* node);
+
+/* Inserts a child carrying a copy of `item` (which may belong to this very tree), keyed by
+ * its identifier. A key present already gives KAL_STATUS_DUPLICATE_KEY; on any failure the
+ * tree is unchanged. */
+KAL_NATIVE_API kal_status kal_node_add_item(kal_node* node, const kal_item* item, kal_node** child);
+/* As kal_node_add_item with an item made from the three texts (converted description,
+ * name, identifier), which is released before the call returns. */
+KAL_NATIVE_API kal_status kal_node_add_texts(kal_node* node, const uint16_t* id, int32_t idLength,
+                                             const uint16_t* name, int32_t nameLength,
+                                             const uint16_t* description, int32_t descriptionLength,
+                                             kal_node** child);
+/* The first node, `node` itself or below it breadth-first, whose identifier equals `id`;
+ * *found is null when none does. */
+KAL_NATIVE_API kal_status kal_node_find(kal_node* node, const uint16_t* id, int32_t idLength,
+                                        kal_node** found);
+
+/* Called once per direct child in ascending key order with the key in UTF-16. Returns 0
+ * to go on; anything else stops the walk, and the walk returns KAL_STATUS_CALLBACK_FAILED. */
+typedef int32_t (*kal_child_fn)(void* context, const uint16_t* key, int32_t keyLength,
+                                kal_node* child);
+KAL_NATIVE_API kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit,
+                                                  void* context);
+
+/* Loading into a node and saving a node's tree by a UTF-8 file name; *boResult is the
+ * document's result (1 done, 0 refused). */
+KAL_NATIVE_API kal_status kal_node_read_file(kal_node* node, const char* path, int32_t pathLength,
+                                             int32_t* boResult);
+KAL_NATIVE_API kal_status kal_node_write_file(kal_node* node, const char* path, int32_t pathLength,
+                                              int32_t* boResult);
+
+/* A host stream, reached through callbacks that return 0 on success; anything else is a
+ * failure the host keeps, and the load or save ends with KAL_STATUS_CALLBACK_FAILED.
+ * read: places up to `capacity` (1024) bytes at `buffer` and sets *count, 0 at the end or
+ * when the stream cannot be read. A count outside 0 to `capacity` ends the load with
+ * KAL_STATUS_OTHER. */
+typedef int32_t (*kal_stream_read_fn)(void* context, uint8_t* buffer, int32_t capacity,
+                                      int32_t* count);
+/* writable: sets *boWritable to 1 when the stream can be written. Asked before each
+ * write of a full block; a stream that cannot be written takes no more bytes. */
+typedef int32_t (*kal_stream_writable_fn)(void* context, int32_t* boWritable);
+/* write: hands `count` bytes (at most 1024) to the stream and returns once they are
+ * written. */
+typedef int32_t (*kal_stream_write_fn)(void* context, const uint8_t* bytes, int32_t count);
+
+KAL_NATIVE_API kal_status kal_node_read_stream(kal_node* node, kal_stream_read_fn read,
+                                               void* context, int32_t* boResult);
+KAL_NATIVE_API kal_status kal_node_write_stream(kal_node* node, kal_stream_writable_fn writable,
+                                                kal_stream_write_fn write, void* context,
+                                                int32_t* boResult);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

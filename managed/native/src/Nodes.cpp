@@ -1,0 +1,94 @@
+// Trees, insertion, search and the walk over a node's children.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Failure.h"
+#include "Records.h"
+#include "Texts.h"
+#include "str/Utf.h"
+
+namespace kal::native {
+
+namespace {
+std::atomic<int64_t> gRecordsLive{0};
+}
+
+void vRecordsCount(int delta) noexcept {
+  gRecordsLive.fetch_add(delta, std::memory_order_relaxed);
+}
+
+}  // namespace kal::native
+
+using namespace kal::native;
+
+extern "C" {
+
+int64_t kal_records_live_count(void) {
+  return gRecordsLive.load(std::memory_order_relaxed);
+}
+
+kal_status kal_tree_create(kal_node** root) {
+  return statusGuard([&] {
+    *root = nodePointer(*new kal::definition::Node());
+    vRecordsCount(+1);
+    return KAL_STATUS_OK;
+  });
+}
+
+void kal_tree_destroy(kal_node* root) {
+  if (root != nullptr) {
+    delete &nodeOf(root);
+    vRecordsCount(-1);
+  }
+}
+
+kal_item* kal_node_item(kal_node* node) {
+  return itemPointer(nodeOf(node).item());
+}
+
+kal_status kal_node_add_item(kal_node* node, const kal_item* item, kal_node** child) {
+  return statusGuard([&] {
+    *child = nodePointer(nodeOf(node).nodeAdd(itemOf(item)));
+    return KAL_STATUS_OK;
+  });
+}
+
+kal_status kal_node_add_texts(kal_node* node, const uint16_t* id, int32_t idLength,
+                              const uint16_t* name, int32_t nameLength, const uint16_t* description,
+                              int32_t descriptionLength, kal_node** child) {
+  return statusGuard([&] {
+    const std::string sDescription = utf8From(description, descriptionLength);
+    const std::string sName = utf8From(name, nameLength);
+    const std::string sId = utf8From(id, idLength);
+    const kal::definition::Item temporary(sId, sName, sDescription);
+    *child = nodePointer(nodeOf(node).nodeAdd(temporary));
+    return KAL_STATUS_OK;
+  });
+}
+
+kal_status kal_node_find(kal_node* node, const uint16_t* id, int32_t idLength, kal_node** found) {
+  return statusGuard([&] {
+    const std::string sId = utf8From(id, idLength);
+    kal::definition::Node* pFound = nodeOf(node).pNodeByIdGet(std::string_view(sId));
+    *found = pFound != nullptr ? nodePointer(*pFound) : nullptr;
+    return KAL_STATUS_OK;
+  });
+}
+
+kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit, void* context) {
+  return statusGuard([&] {
+    nodeOf(node).vChildrenTraverse(
+        [visit, context](std::pair<const std::string&, const kal::definition::Node&> child) {
+          const std::u16string sKey = kal::str::to_utfWide(std::string_view(child.first));
+          if (visit(context, reinterpret_cast<const uint16_t*>(sKey.data()),
+                    hostLength(sKey.size()), nodePointer(child.second)) != 0) {
+            throw CallbackFailure();
+          }
+        });
+    return KAL_STATUS_OK;
+  });
+}
+
+}  // extern "C"

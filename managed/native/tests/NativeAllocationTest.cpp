@@ -1,0 +1,178 @@
+// Allocation failure in every entry point of the C interface: the failing allocator is
+// swept over each call; every failure comes back as KAL_STATUS_OUT_OF_MEMORY, and after it
+// nothing the call made stays allocated (the leak checker's to see, and the record count),
+// and the tree and the item are as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KalDefinitionNative.h"
+#include "NativeCall.h"
+#include "support/AllocationControl.h"
+#include "support/TreePicture.h"
+
+namespace {
+
+using kal::test::childAdd;
+using kal::test::length;
+using kal::test::textGet;
+using kal::test::Tree;
+using kal::test::units;
+
+const std::u16string kText = u"a text longer than any short string: é 漢 😀";
+
+struct Scene {
+  Scene() {
+    kal_item_create(units(kText), length(kText), units(kText), length(kText), units(kText),
+                    length(kText), &item);
+    kal_node* child = childAdd(tree.root(), u"first child of the root node", kText, kText);
+    childAdd(child, u"the grandchild below the first child", kText, kText);
+    childAdd(tree.root(), u"second child of the root node", kText, kText);
+    kal_node_write_stream(tree.root(), &writable, &write, &document, &boResult);
+  }
+  ~Scene() { kal_item_destroy(item); }
+
+  std::pair<std::string, std::u16string> snapshot() const {
+    return {kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(tree.root())),
+            textGet(item, KAL_FIELD_NAME)};
+  }
+
+  static int32_t writable(void*, int32_t* boWritable) {
+    *boWritable = 1;
+    return 0;
+  }
+  static int32_t write(void* context, const uint8_t* bytes, int32_t count) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes),
+                                               static_cast<std::size_t>(count));
+    return 0;
+  }
+  static int32_t discard(void*, const uint8_t*, int32_t) { return 0; }
+  static int32_t read(void* context, uint8_t* buffer, int32_t capacity, int32_t* count) {
+    auto& self = *static_cast<Scene*>(context);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(capacity), self.document.size() - self.at);
+    std::copy_n(self.document.data() + self.at, n, reinterpret_cast<char*>(buffer));
+    self.at += n;
+    *count = static_cast<int32_t>(n);
+    return 0;
+  }
+
+  Tree tree;
+  kal_item* item = nullptr;
+  std::string document;
+  std::size_t at = 0;
+  int32_t boResult = 0;
+};
+
+struct SweepCase {
+  std::string sName;
+  std::function<kal_status(Scene&)> attempt;
+};
+
+std::vector<SweepCase> sweepCases() {
+  return {
+      {"ItemCreate",
+       [](Scene&) {
+         kal_item* item = nullptr;
+         const kal_status status =
+             kal_item_create(units(kText), length(kText), units(kText), length(kText), units(kText),
+                             length(kText), &item);
+         kal_item_destroy(item);
+         return status;
+       }},
+      {"ItemCopy",
+       [](Scene& s) {
+         kal_item* copy = nullptr;
+         const kal_status status = kal_item_copy(s.item, &copy);
+         kal_item_destroy(copy);
+         return status;
+       }},
+      {"TextGet",
+       [](Scene& s) {
+         uint16_t out[128];
+         int32_t size = 0;
+         return kal_item_text_get(s.item, KAL_FIELD_NAME, out, 128, &size);
+       }},
+      {"TextSet",
+       [](Scene& s) {
+         const std::u16string sOther = u"another text that does not fit in place";
+         return kal_item_text_set(s.item, KAL_FIELD_NAME, units(sOther), length(sOther));
+       }},
+      {"TreeCreate",
+       [](Scene&) {
+         kal_node* root = nullptr;
+         const kal_status status = kal_tree_create(&root);
+         kal_tree_destroy(root);
+         return status;
+       }},
+      {"NodeAddTexts",
+       [](Scene& s) {
+         kal_node* child = nullptr;
+         return kal_node_add_texts(s.tree.root(), units(kText), length(kText), units(kText),
+                                   length(kText), units(kText), length(kText), &child);
+       }},
+      {"NodeAddItem",
+       [](Scene& s) {
+         kal_node* child = nullptr;
+         return kal_node_add_item(s.tree.root(), s.item, &child);
+       }},
+      {"Find",
+       [](Scene& s) {
+         const std::u16string sId = u"the grandchild below the first child";
+         kal_node* found = nullptr;
+         return kal_node_find(s.tree.root(), units(sId), length(sId), &found);
+       }},
+      {"ChildrenVisit",
+       [](Scene& s) {
+         return kal_node_children_visit(
+             s.tree.root(), [](void*, const uint16_t*, int32_t, kal_node*) { return 0; }, nullptr);
+       }},
+      {"WriteStream",
+       [](Scene& s) {
+         int32_t boResult = 0;
+         return kal_node_write_stream(s.tree.root(), &Scene::writable, &Scene::discard, nullptr,
+                                      &boResult);
+       }},
+      {"ReadStream",
+       [](Scene& s) {
+         s.at = 0;
+         int32_t boResult = 0;
+         return kal_node_read_stream(s.tree.root(), &Scene::read, &s, &boResult);
+       }},
+  };
+}
+
+class NativeAllocationTest : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(NativeAllocationTest, FailureIsReportedAndLeavesEverythingAsBefore) {
+  Scene scene;
+  ASSERT_EQ(scene.boResult, 1);
+  const auto before = scene.snapshot();
+  const int64_t liveBefore = kal_records_live_count();
+  bool boAnyFailure = false;
+  const std::size_t allocations = kal::test::allocationFailuresSweep(
+      [&] {
+        const kal_status status = GetParam().attempt(scene);
+        if (status == KAL_STATUS_OUT_OF_MEMORY) {
+          throw std::bad_alloc();
+        }
+        ASSERT_EQ(status, KAL_STATUS_OK) << kal::test::lastMessage();
+      },
+      [&](std::size_t failed) {
+        boAnyFailure = true;
+        EXPECT_EQ(scene.snapshot(), before) << "allocation " << failed;
+        EXPECT_EQ(kal_records_live_count(), liveBefore) << "allocation " << failed;
+      });
+  EXPECT_GT(allocations, 0u);
+  EXPECT_TRUE(boAnyFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, NativeAllocationTest, ::testing::ValuesIn(sweepCases()),
+                         [](const auto& info) { return info.param.sName; });
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Helpers for tests of the C interface: host texts as UTF-16 pointer and length, texts read
+// back through the retry protocol, and the thread's last failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "KalDefinitionNative.h"
+
+namespace kal::test {
+
+inline const uint16_t* units(std::u16string_view text) {
+  return reinterpret_cast<const uint16_t*>(text.data());
+}
+inline int32_t length(std::u16string_view text) {
+  return static_cast<int32_t>(text.size());
+}
+
+// One text of `item`, read with a buffer that is too small first; throws on failure.
+std::u16string textGet(const kal_item* item, kal_field field);
+
+// The calling thread's last failure message.
+std::string lastMessage();
+
+// A tree root destroyed at the end of the scope.
+class Tree {
+ public:
+  Tree();
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  ~Tree() { kal_tree_destroy(m_root); }
+  kal_node* root() const { return m_root; }
+
+ private:
+  kal_node* m_root = nullptr;
+};
+
+// Adds a child from three texts; throws on failure.
+kal_node* childAdd(kal_node* parent, std::u16string_view sId, std::u16string_view sName = u"",
+                   std::u16string_view sDescription = u"");
+
+}  // namespace kal::test

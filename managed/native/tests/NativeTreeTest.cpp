@@ -1,0 +1,142 @@
+// Trees through the C interface: insertion, duplicate keys, breadth-first search and the
+// walk over children in key order, with a callback that stops it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KalDefinitionNative.h"
+#include "NativeCall.h"
+#include "definition/Item.h"
+#include "support/TreePicture.h"
+
+namespace {
+
+using kal::test::childAdd;
+using kal::test::length;
+using kal::test::textGet;
+using kal::test::Tree;
+using kal::test::units;
+using namespace std::string_literals;
+
+using Visited = std::vector<std::pair<std::u16string, kal_node*>>;
+
+// Collects every child; stops at the child numbered `stopAt` (1-based, 0 never).
+struct Visitor {
+  Visited visited{};
+  std::size_t stopAt = 0;
+
+  static int32_t visit(void* context, const uint16_t* key, int32_t keyLength, kal_node* child) {
+    auto& self = *static_cast<Visitor*>(context);
+    self.visited.emplace_back(
+        std::u16string(reinterpret_cast<const char16_t*>(key), static_cast<std::size_t>(keyLength)),
+        child);
+    return self.visited.size() == self.stopAt ? 1 : 0;
+  }
+};
+
+std::string picture(kal_node* node) {
+  return kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(node));
+}
+
+TEST(NativeTreeTest, ChildrenComeInUtf8KeyOrderWithTheirRecords) {
+  Tree tree;
+  // U+10000 sorts after U+E000 in UTF-8 (F0 > EE) but before it in UTF-16 (D800 < E000).
+  const std::u16string sAstral = u"\U00010000";
+  const std::u16string sPrivate = u"\uE000";
+  kal_node* astral = childAdd(tree.root(), sAstral);
+  kal_node* privateUse = childAdd(tree.root(), sPrivate);
+  kal_node* b = childAdd(tree.root(), u"b");
+  kal_node* a = childAdd(tree.root(), u"a\0z"s);
+  childAdd(a, u"grandchild");
+
+  Visitor visitor;
+  ASSERT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor), KAL_STATUS_OK);
+  const Visited expected{{u"a\0z"s, a}, {u"b", b}, {sPrivate, privateUse}, {sAstral, astral}};
+  EXPECT_EQ(visitor.visited, expected);
+}
+
+TEST(NativeTreeTest, CallbackFailureStopsTheWalk) {
+  Tree tree;
+  for (const char16_t* sId : {u"a", u"b", u"c"}) {
+    childAdd(tree.root(), sId);
+  }
+  Visitor visitor{.stopAt = 2};
+  EXPECT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor),
+            KAL_STATUS_CALLBACK_FAILED);
+  EXPECT_EQ(visitor.visited.size(), 2u);
+}
+
+TEST(NativeTreeTest, KeyThatIsNotUtf8IsRefusedWithItsOffset) {
+  Tree tree;
+  childAdd(tree.root(), u"a");
+  // Only a native caller can hold such a key; a document can carry one in base64.
+  kal::definition::Item item("b\xFF", "", "");
+  kal_node* child = nullptr;
+  ASSERT_EQ(kal_node_add_item(tree.root(), reinterpret_cast<kal_item*>(&item), &child),
+            KAL_STATUS_OK);
+  Visitor visitor;
+  EXPECT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor),
+            KAL_STATUS_ILL_FORMED_TEXT);
+  EXPECT_EQ(kal_last_error_index(), 1);
+  EXPECT_EQ(visitor.visited.size(), 1u);
+  int32_t size = 0;
+  uint16_t out[8];
+  EXPECT_EQ(kal_item_text_get(kal_node_item(child), KAL_FIELD_ID, out, 8, &size),
+            KAL_STATUS_ILL_FORMED_TEXT);
+}
+
+TEST(NativeTreeTest, DuplicateKeyIsRefusedByNameAndLeavesTheTree) {
+  Tree tree;
+  childAdd(tree.root(), u"red", u"Rot");
+  const std::string sBefore = picture(tree.root());
+  kal_node* child = nullptr;
+  EXPECT_EQ(
+      kal_node_add_texts(tree.root(), units(u"red"), 3, units(u"x"), 1, units(u"y"), 1, &child),
+      KAL_STATUS_DUPLICATE_KEY);
+  EXPECT_EQ(kal::test::lastMessage(), "duplicate key 'red'");
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(picture(tree.root()), sBefore);
+}
+
+TEST(NativeTreeTest, NodeAddCopiesAnItemOfTheSameTree) {
+  Tree tree;
+  kal_node* colours = childAdd(tree.root(), u"colours", u"Farben", u"Töne");
+  kal_node* copy = nullptr;
+  ASSERT_EQ(kal_node_add_item(colours, kal_node_item(colours), &copy), KAL_STATUS_OK);
+  EXPECT_EQ(textGet(kal_node_item(copy), KAL_FIELD_DESCRIPTION), u"Töne");
+  ASSERT_EQ(kal_item_text_set(kal_node_item(copy), KAL_FIELD_NAME, units(u"x"), 1), KAL_STATUS_OK);
+  EXPECT_EQ(textGet(kal_node_item(colours), KAL_FIELD_NAME), u"Farben");
+}
+
+TEST(NativeTreeTest, FindSearchesBreadthFirst) {
+  Tree tree;
+  kal_node* a = childAdd(tree.root(), u"a");
+  kal_node* deep = childAdd(a, u"target", u"deep");
+  kal_node* b = childAdd(tree.root(), u"b");
+  ASSERT_EQ(kal_item_text_set(kal_node_item(b), KAL_FIELD_ID, units(u"target"), 6), KAL_STATUS_OK);
+  kal_node* found = nullptr;
+  ASSERT_EQ(kal_node_find(tree.root(), units(u"target"), 6, &found), KAL_STATUS_OK);
+  EXPECT_EQ(found, b);
+  ASSERT_EQ(kal_node_find(a, units(u"target"), 6, &found), KAL_STATUS_OK);
+  EXPECT_EQ(found, deep);
+  ASSERT_EQ(kal_node_find(tree.root(), units(u"none"), 4, &found), KAL_STATUS_OK);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(kal_node_find(tree.root(), nullptr, -1, &found), KAL_STATUS_NULL_TEXT);
+}
+
+TEST(NativeTreeTest, RecordsAreCountedUntilDestroyed) {
+  const int64_t before = kal_records_live_count();
+  {
+    Tree tree;
+    childAdd(tree.root(), u"a");
+    EXPECT_EQ(kal_records_live_count(), before + 1);
+  }
+  EXPECT_EQ(kal_records_live_count(), before);
+  kal_tree_destroy(nullptr);
+  kal_item_destroy(nullptr);
+  EXPECT_EQ(kal_records_live_count(), before);
+}
+
+}  // namespace
