@@ -218,6 +218,24 @@ bool boCodePointWrite(const char16_t* p, std::size_t size, std::size_t& i, char*
   return true;
 }
 
+// As eightUnitsWrite for the last `units` units (at most eight) of the source, or for
+// units too near the end of the output to store into it: through a copy padded with U+0000,
+// each of which takes one byte at the end, and a buffer of its own.
+KAL_STR_AVX2 std::size_t lastUnitsWrite(const char16_t* p, std::size_t units, char*& pOut) {
+  char16_t padded[8] = {};
+  std::memcpy(padded, p, units * sizeof(char16_t));
+  char bytes[kStepStoreBytes];
+  char* pBytes = bytes;
+  const std::size_t clean = eightUnitsWrite(padded, pBytes);
+  if (clean != 8) {
+    return clean;
+  }
+  const auto written = static_cast<std::size_t>(pBytes - bytes) - (8 - units);
+  std::memcpy(pOut, bytes, written);
+  pOut += written;
+  return 8;
+}
+
 // As utf8Write, a vector step at a time: sixteen units of ASCII, else eight units of one to three
 // bytes each; eight units with a surrogate go one code point at a time up to and through it. Only
 // whole vectors of ASCII take the ASCII step, so that in text that changes script often the step
@@ -241,16 +259,22 @@ KAL_STR_AVX2 std::size_t utf8WriteAvx2(std::u16string_view sUtf16, char*& pOut,
         continue;
       }
     }
-    std::size_t through = i + 1;
+    std::size_t clean;
     if (size - i >= 8 && room >= kStepStoreBytes) {
-      const std::size_t clean = eightUnitsWrite(p + i, pOut);
+      clean = eightUnitsWrite(p + i, pOut);
       if (clean == 8) {
         i += 8;
         continue;
       }
-      through = i + clean + 1;
+    } else {
+      const std::size_t units = size - i < 8 ? size - i : 8;
+      clean = lastUnitsWrite(p + i, units, pOut);
+      if (clean == 8) {
+        i += units;
+        continue;
+      }
     }
-    while (i < through) {
+    for (const std::size_t through = i + clean + 1; i < through;) {
       if (!boCodePointWrite(p, size, i, pOut)) {
         return i;
       }
