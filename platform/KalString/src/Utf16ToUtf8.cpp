@@ -119,12 +119,51 @@ std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut, const char* pOutE
   throw UtfError("UTF-16 unpaired high surrogate", i);
 }
 
-template <class Ascii>
+template <class Ascii, auto lengthCount = utf8Length>
 void vConvertWith(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  vConvert<Ascii>(sUtfOut, sUtfIn, utf8Length, utf8Write<Ascii>, vIllFormedThrow);
+  vConvert<Ascii>(sUtfOut, sUtfIn, lengthCount, utf8Write<Ascii>, vIllFormedThrow);
 }
 
 #if defined(__x86_64__)
+
+// As utf8Length, eight units a step: 3 bytes a unit, less one for each unit below 0x80, one
+// for each below 0x800 and one for each surrogate. The counts gather in 16-bit lanes, each
+// step adding at most 3, and are summed every 8192 steps. The tail is counted in a copy
+// padded with U+0000, each of which counts one byte that is taken back.
+std::size_t utf8LengthSse2(std::u16string_view sUtf16) {
+  const auto countOf = [](__m128i units, __m128i counts) {
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+    const __m128i high = _mm_and_si128(units, _mm_set1_epi16(-0x800));
+    const __m128i belowTwoKiB = _mm_cmpeq_epi16(high, _mm_setzero_si128());
+    const __m128i surrogates = _mm_cmpeq_epi16(high, _mm_set1_epi16(-0x2800));
+    return _mm_add_epi16(_mm_add_epi16(counts, ascii), _mm_add_epi16(belowTwoKiB, surrogates));
+  };
+  // The lanes hold minus the bytes taken back.
+  const auto takenBackOf = [](__m128i counts) {
+    const __m128i pairs = _mm_madd_epi16(counts, _mm_set1_epi16(-1));
+    const __m128i quads = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
+    const __m128i sum = _mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1));
+    return static_cast<std::size_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum)));
+  };
+  const char16_t* p = sUtf16.data();
+  const std::size_t size = sUtf16.size();
+  std::size_t takenBack = 0;
+  std::size_t i = 0;
+  while (size - i >= 8) {
+    __m128i counts = _mm_setzero_si128();
+    for (int step = 0; step < 8192 && size - i >= 8; ++step, i += 8) {
+      counts = countOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), counts);
+    }
+    takenBack += takenBackOf(counts);
+  }
+  char16_t tail[8] = {};
+  std::memcpy(tail, p + i, (size - i) * sizeof(char16_t));
+  takenBack += takenBackOf(
+      countOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)), _mm_setzero_si128()));
+  // Each padding unit was counted as 3 bytes less 2 taken back.
+  return 3 * (i + 8) - takenBack - (8 - (size - i));
+}
 
 // The AVX2 path converts eight units a step wherever they hold no surrogate: each unit is
 // encoded into a 32-bit lane, its bytes from the lowest, and a byte shuffle per four lanes
@@ -283,8 +322,18 @@ KAL_STR_AVX2 std::size_t utf8WriteAvx2(std::u16string_view sUtf16, char*& pOut,
   return size;
 }
 
+// Below this many units after the ASCII prefix, the loops over runs of one length are
+// quicker than the vector steps (measured on words of changing scripts, 32 code points).
+constexpr std::size_t kAvx2StepsMinUnits = 64;
+
 [[gnu::flatten]] KAL_STR_AVX2 void vConvertAvx2(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  vConvert<Avx2Ascii>(sUtfOut, sUtfIn, utf8Length, utf8WriteAvx2, vIllFormedThrow);
+  vConvert<Avx2Ascii>(
+      sUtfOut, sUtfIn, utf8LengthSse2,
+      [](std::u16string_view sRest, char*& pOut, const char* pOutEnd) {
+        return sRest.size() < kAvx2StepsMinUnits ? utf8Write<Sse2Ascii>(sRest, pOut, pOutEnd)
+                                                 : utf8WriteAvx2(sRest, pOut, pOutEnd);
+      },
+      vIllFormedThrow);
 }
 
 #endif
@@ -298,7 +347,7 @@ void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view s
     case ConversionPath::kAvx2:
       return vConvertAvx2(sUtfOut, sUtfIn);
     case ConversionPath::kSse2:
-      return vConvertWith<Sse2Ascii>(sUtfOut, sUtfIn);
+      return vConvertWith<Sse2Ascii, utf8LengthSse2>(sUtfOut, sUtfIn);
 #endif
     default:
       return vConvertWith<WordAscii>(sUtfOut, sUtfIn);
