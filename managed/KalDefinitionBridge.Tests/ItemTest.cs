@@ -155,6 +155,18 @@ public class ItemTest
         Assert.False(first.Equals(second));
     }
 
+    // The native failures that no test can provoke through the handles (a text of more than
+    // INT_MAX units, an exhausted native heap) still arrive as the host's exceptions.
+    [Fact]
+    public void NativeFailuresBecomeTheHostsExceptions()
+    {
+        var tooLong = Assert.IsType<ArgumentOutOfRangeException>(NativeFailure.ExceptionFor(Status.TextTooLong));
+        Assert.Equal("Size of string exceeds INT_MAX.", tooLong.ParamName);
+        Assert.IsType<OutOfMemoryException>(NativeFailure.ExceptionFor(Status.OutOfMemory));
+        Assert.IsType<InvalidOperationException>(NativeFailure.ExceptionFor(Status.Other));
+        Assert.IsType<InvalidOperationException>(NativeFailure.ExceptionFor(Status.CallbackFailed));
+    }
+
     [Fact]
     public void ShapeIsTheHostsAndTheAssemblyIsUnsigned()
     {

@@ -36,6 +36,7 @@ public partial class NativeMemoryTest
     [Fact]
     public void CyclesOfLoadSaveChildrenAndDisposeLeaveNothingBehind()
     {
+        // Every host stream and children dictionary a call used: none may stay reachable.
         var streams = new List<WeakReference>();
         Cycle(streams, 0, WarmUpCycles);
         Collect();
@@ -48,7 +49,7 @@ public partial class NativeMemoryTest
         Assert.Equal(recordsBefore, TestSupport.RecordsLive());
         long growth = HeapInUse() - heapBefore;
         Assert.True(growth < HeapGrowthAllowed, $"the native heap grew by {growth} bytes over {Cycles} cycles");
-        Assert.All(streams, s => Assert.False(s.IsAlive, "a stream stayed reachable after its call"));
+        Assert.All(streams, s => Assert.False(s.IsAlive, "an object stayed reachable after its call"));
     }
 
     // Every tenth cycle the save fails in its third write, and every tenth a load is refused.
@@ -73,7 +74,9 @@ public partial class NativeMemoryTest
             }
             using var loaded = new Node();
             Assert.Equal(i % 10 != 7, loaded.boRead(stream));
-            foreach (KeyValuePair<string, Node> child in loaded.children())
+            Dictionary<string, Node> children = loaded.children();
+            streams.Add(new WeakReference(children));
+            foreach (KeyValuePair<string, Node> child in children)
             {
                 child.Value.children();
             }

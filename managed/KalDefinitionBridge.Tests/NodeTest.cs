@@ -150,7 +150,13 @@ public partial class NodeTest
         { "ItemOfChildRead", (root, child, item) => _ = item.Name },
         { "ItemOfChildWrite", (root, child, item) => item.Name = "x" },
         { "ItemOfChildCopy", (root, child, item) => new Item(item) },
-        { "AddingTheItemElsewhere", (root, child, item) => new Node().nodeAdd(item) },
+        {
+            "AddingTheItemElsewhere", (root, child, item) =>
+            {
+                using var other = new Node();
+                other.nodeAdd(item);
+            }
+        },
     };
 
     [Theory]

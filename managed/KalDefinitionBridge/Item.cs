@@ -26,8 +26,8 @@ public class Item : IDisposable
     /// <exception cref="NullReferenceException"><paramref name="item"/> is null.</exception>
     public Item(Item item)
     {
-        RecordLease source = item.Lease();
         var owner = new ItemOwner();
+        RecordLease source = item.Lease();
         IntPtr copy;
         try
         {

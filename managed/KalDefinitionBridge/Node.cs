@@ -20,7 +20,7 @@ public partial class Node : IDisposable
     private const string HandleName = "kal.bridge.definition.Node";
 
     private readonly TreeOwner m_tree;
-    private readonly IntPtr m_pNode;
+    private IntPtr m_pNode;
     private readonly bool m_boDelete;
 
     /// <summary>A new, empty root; owning.</summary>
@@ -66,10 +66,11 @@ public partial class Node : IDisposable
         {
             if (item is not null)
             {
+                // Made first, so that nothing can fail once the child is in the tree.
+                child = new Node(m_tree, IntPtr.Zero);
                 using (item.Lease())
                 {
-                    NativeFailure.Check(NativeMethods.kal_node_add_item(m_pNode, item.RecordPointer, out IntPtr pChild));
-                    child = new Node(m_tree, pChild);
+                    NativeFailure.Check(NativeMethods.kal_node_add_item(m_pNode, item.RecordPointer, out child.m_pNode));
                 }
                 GC.KeepAlive(item);
             }
@@ -87,15 +88,14 @@ public partial class Node : IDisposable
     /// <exception cref="ArgumentException">A text holds an unpaired surrogate, or the key is present already.</exception>
     public unsafe Node nodeAdd(string sId, string sName, string sDescription)
     {
-        Node child;
+        var child = new Node(m_tree, IntPtr.Zero);
         using (Lease())
         {
             fixed (char* pId = sId, pName = sName, pDescription = sDescription)
             {
                 NativeFailure.Check(NativeMethods.kal_node_add_texts(
                     m_pNode, pId, HostText.Length(sId), pName, HostText.Length(sName), pDescription,
-                    HostText.Length(sDescription), out IntPtr pChild));
-                child = new Node(m_tree, pChild);
+                    HostText.Length(sDescription), out child.m_pNode));
             }
         }
         GC.KeepAlive(this);
