@@ -67,6 +67,16 @@ public partial class NodeTest
     }
 
     [Fact]
+    public void KeyThatIsNotUtf8FailsTheChildrenWithAClearError()
+    {
+        using var root = new Node();
+        Assert.True(root.boRead(TestSupport.StreamOf(
+            "<definition id=\"r\"><node id=\"a\"/><node id-base64=\"YWL/\"/></definition>")));
+        var e = Assert.Throws<ArgumentException>(() => root.children());
+        Assert.Contains("at index 2", e.Message);
+    }
+
+    [Fact]
     public void TransfersGoThroughOneArrayOf1024Bytes()
     {
         using Node tree = TestSupport.LargeTree();

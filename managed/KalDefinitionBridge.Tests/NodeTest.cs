@@ -87,6 +87,32 @@ public partial class NodeTest
         Assert.NotEqual(root.children().Keys.ToArray(), root.children().Keys.Order(StringComparer.Ordinal).ToArray());
     }
 
+    // Keys of one to four bytes a code point, long keys and many children: each under its key,
+    // in UTF-8 order, with its own record.
+    public static TheoryData<string, int, string> ChildShapes => new()
+    {
+        { "One", 1, "a" },
+        { "Thousand", 1000, "kind " },
+        { "MixedScripts", 40, "é青🌿 " },
+        { "KeysPastAnyStackBuffer", 3, new string('青', 5000) },
+    };
+
+    [Theory]
+    [MemberData(nameof(ChildShapes))]
+    public void ChildrenComeUnderTheirKeysWithTheirRecords(string shape, int count, string prefix)
+    {
+        using var root = new Node();
+        var keys = Enumerable.Range(0, count).Select(i => prefix + i.ToString(System.Globalization.CultureInfo.InvariantCulture)).ToArray();
+        foreach (string key in keys)
+        {
+            root.nodeAdd(key, key + " name", "");
+        }
+        Dictionary<string, Node> children = root.children();
+        Assert.Equal(keys.OrderBy(key => key, StringComparer.Ordinal).ToArray(), children.Keys.ToArray());
+        Assert.All(children, child => Assert.Equal(child.Key + " name", child.Value.item().Name));
+        Assert.False(string.IsNullOrEmpty(shape));
+    }
+
     [Fact]
     public void ChildrenAreDirectOnlyAndNewOnEachCall()
     {

@@ -5,31 +5,42 @@ using System.Runtime.InteropServices;
 namespace kal.bridge.definition;
 
 /// <summary>
-/// One children() call: the dictionary being filled, one entry per callback of the native
-/// walk, each a borrowing handle on the child under its key.
+/// One children() call in two native calls: the number of children and the room their keys
+/// take, then one call that fills a block of native memory with the keys (UTF-16, back to
+/// back), their lengths and the children. The dictionary is made at its final size, one
+/// borrowing handle per child, in key order.
 /// </summary>
-internal sealed class ChildrenCall(TreeOwner tree) : HostCall
+internal static unsafe class ChildrenCall
 {
-    internal Dictionary<string, Node> Dictionary { get; } = new();
-
-    internal static unsafe Status Visit(IntPtr node, IntPtr context) =>
-        NativeMethods.kal_node_children_visit(node, &ChildAdd, context);
-
-    [UnmanagedCallersOnly]
-    private static unsafe int ChildAdd(IntPtr context, char* key, int keyLength, IntPtr child)
+    /// <summary>The children of <paramref name="node"/>, a record of <paramref name="tree"/>.</summary>
+    internal static Dictionary<string, Node> Children(TreeOwner tree, IntPtr node)
     {
-        ChildrenCall call = From<ChildrenCall>(context);
+        NativeFailure.Check(NativeMethods.kal_node_children_count(node, out int count, out long keyUnitsMost));
+        var dictionary = new Dictionary<string, Node>(count);
+        if (count == 0)
+        {
+            return dictionary;
+        }
+        // Pointers first, then the lengths, then the keys: each part aligned for its type.
+        long pointerBytes = (long)count * sizeof(IntPtr);
+        long lengthBytes = (long)count * sizeof(int);
+        IntPtr block = Marshal.AllocHGlobal(new IntPtr(pointerBytes + lengthBytes + keyUnitsMost * sizeof(char)));
         try
         {
-            var handle = new Node(call.m_tree, child);
-            call.Dictionary.Add(new string(key, 0, keyLength), handle);
-            return 0;
+            var children = (IntPtr*)block;
+            var lengths = (int*)((byte*)block + pointerBytes);
+            var keys = (char*)((byte*)lengths + lengthBytes);
+            NativeFailure.Check(NativeMethods.kal_node_children_get(node, keys, keyUnitsMost, lengths, children, count));
+            for (int i = 0; i < count; ++i)
+            {
+                dictionary.Add(new string(keys, 0, lengths[i]), new Node(tree, children[i]));
+                keys += lengths[i];
+            }
         }
-        catch (Exception exception)
+        finally
         {
-            return call.Fail(exception);
+            Marshal.FreeHGlobal(block);
         }
+        return dictionary;
     }
-
-    private readonly TreeOwner m_tree = tree;
 }

@@ -83,4 +83,11 @@ internal static unsafe partial class NativeMethods
     internal static partial Status kal_node_write_stream(
         IntPtr node, delegate* unmanaged<IntPtr, int*, int> writable, delegate* unmanaged<IntPtr, byte*, int, int> write,
         IntPtr context, out int boResult);
+
+    [LibraryImport(Library)]
+    internal static partial Status kal_node_children_count(IntPtr node, out int count, out long keyUnitsMost);
+
+    [LibraryImport(Library)]
+    internal static partial Status kal_node_children_get(
+        IntPtr node, char* keys, long keyCapacity, int* keyLengths, IntPtr* children, int capacity);
 }

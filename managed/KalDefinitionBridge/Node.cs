@@ -133,13 +133,13 @@ public partial class Node : IDisposable
     /// </exception>
     public Dictionary<string, Node> children()
     {
-        var call = new ChildrenCall(m_tree);
+        Dictionary<string, Node> children;
         using (Lease())
         {
-            call.Check(call.Run(context => ChildrenCall.Visit(m_pNode, context)));
+            children = ChildrenCall.Children(m_tree, m_pNode);
         }
         GC.KeepAlive(this);
-        return call.Dictionary;
+        return children;
     }
 
     /// <summary>Destroys the whole tree on the first call of an owning handle; does nothing otherwise.</summary>

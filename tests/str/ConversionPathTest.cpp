@@ -1,9 +1,12 @@
 // Every path of the converter (portable, SSE2, AVX2, as far as this processor has them),
 // each forced in turn: well-formed text of every script and length converts as the
-// reference says, and an ill-formed sequence at every position within and across the
-// vectors' 16- and 32-unit blocks is found at its index, with an empty result.
+// reference says, into a string and into a caller's range that fits it exactly (nothing
+// written beyond it) or is one unit short (nothing written at all), and an ill-formed
+// sequence at every position within and across the vectors' 16- and 32-unit blocks is found
+// at its index, with an empty result, whatever the room of a caller's range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -19,6 +22,7 @@ namespace {
 
 using kal::str::UtfError;
 using kal::str::details::ConversionPath;
+using kal::str::details::utfConvertInto;
 using kal::str::details::vUtfConvertImpl;
 
 // Far enough for an error to fall at every position of two 32-unit blocks and the tail.
@@ -66,21 +70,51 @@ class ConversionPathTest : public testing::TestWithParam<ConversionPath> {
   ConversionPath m_previous = ConversionPath::kPortable;
 };
 
-// Converts `sIn`, which must be refused at `index` with `sProblem`, leaving no result.
+// Converts `sIn`, which must be refused at `index` with `sProblem`, leaving no result; into a
+// caller's range the same error comes whether the range has room for the text or none.
 template <class TOut, class TIn>
 void vRefusalCheck(const std::basic_string<TIn>& sIn, std::size_t index,
                    const std::string& sProblem) {
+  const std::string sExpected = sProblem + " at index " + std::to_string(index);
+  const auto vRefused = [&](const auto& convert) {
+    try {
+      convert();
+      ADD_FAILURE() << "accepted";
+    } catch (const UtfError& error) {
+      EXPECT_EQ(error.what(), sExpected);
+    }
+  };
   std::basic_string<TOut> sOut;
-  try {
-    vUtfConvertImpl<TOut, TIn>(sOut, sIn);
-    ADD_FAILURE() << "accepted";
-  } catch (const UtfError& error) {
-    EXPECT_EQ(error.what(), sProblem + " at index " + std::to_string(index));
-  }
+  vRefused([&] { vUtfConvertImpl<TOut, TIn>(sOut, sIn); });
   EXPECT_TRUE(sOut.empty());
+  std::vector<TOut> range(4 * sIn.size());
+  vRefused([&] { utfConvertInto<TOut, TIn>(sIn, range.data(), range.size()); });
+  vRefused([&] { utfConvertInto<TOut, TIn>(sIn, range.data(), 0); });
 }
 
-// Both directions of `text`, against the reference, with the result allocated at most once.
+// `sIn` into a caller's range: exactly its result's size, then one unit short of it.
+// Units beyond the room given must keep their mark.
+template <class TOut, class TIn>
+void vRangeCheck(std::basic_string_view<TIn> sIn, const std::basic_string<TOut>& sExpected) {
+  constexpr TOut kMark = 0x5A;
+  constexpr std::size_t kGuard = 64;
+  std::vector<TOut> range(sExpected.size() + kGuard, kMark);
+  EXPECT_EQ((utfConvertInto<TOut, TIn>(sIn, range.data(), sExpected.size())), sExpected.size());
+  EXPECT_TRUE(std::basic_string_view<TOut>(range.data(), sExpected.size()) == sExpected);
+  EXPECT_EQ(
+      std::count(range.begin() + static_cast<std::ptrdiff_t>(sExpected.size()), range.end(), kMark),
+      static_cast<std::ptrdiff_t>(kGuard));
+  if (!sExpected.empty()) {
+    std::fill(range.begin(), range.end(), kMark);
+    EXPECT_EQ((utfConvertInto<TOut, TIn>(sIn, range.data(), sExpected.size() - 1)),
+              sExpected.size());
+    EXPECT_EQ(std::count(range.begin(), range.end(), kMark),
+              static_cast<std::ptrdiff_t>(range.size()));
+  }
+}
+
+// Both directions of `text`, against the reference, with the result allocated at most once,
+// and into a caller's range.
 void vRoundTripCheck(const Text& text) {
   std::string sUtf8;
   std::u16string sUtf16;
@@ -91,6 +125,8 @@ void vRoundTripCheck(const Text& text) {
             2u);
   EXPECT_TRUE(sUtf8 == text.sUtf8);
   EXPECT_TRUE(sUtf16 == text.sUtf16);
+  vRangeCheck<char, char16_t>(text.sUtf16, text.sUtf8);
+  vRangeCheck<char16_t, char>(text.sUtf8, text.sUtf16);
 }
 
 // Runs of one script of every length up to kPositions, then every other script after them,

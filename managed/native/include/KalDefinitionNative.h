@@ -122,6 +122,21 @@ typedef int32_t (*kal_child_fn)(void* context, const uint16_t* key, int32_t keyL
 KAL_NATIVE_API kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit,
                                                   void* context);
 
+/* The direct children in two calls, for hosts that build their own collection at its final
+ * size. kal_node_children_count sets *count to the number of direct children and
+ * *keyUnitsMost to a number of UTF-16 units that all their keys fit in together.
+ * kal_node_children_get then fills, in ascending key order, `keys` with every key in UTF-16,
+ * back to back, `keyLengths` with each key's length and `children` with each child: with
+ * `capacity` entries in `keyLengths` and `children` or `keyCapacity` units in `keys` too
+ * few for the children the node has, it gives KAL_STATUS_BUFFER_TOO_SMALL, and after any
+ * failure the buffers' content is unspecified. A key that is not UTF-8 gives
+ * KAL_STATUS_ILL_FORMED_TEXT. */
+KAL_NATIVE_API kal_status kal_node_children_count(kal_node* node, int32_t* count,
+                                                  int64_t* keyUnitsMost);
+KAL_NATIVE_API kal_status kal_node_children_get(kal_node* node, uint16_t* keys, int64_t keyCapacity,
+                                                int32_t* keyLengths, kal_node** children,
+                                                int32_t capacity);
+
 /* Loading into a node and saving a node's tree by a UTF-8 file name; *boResult is the
  * document's result (1 done, 0 refused). */
 KAL_NATIVE_API kal_status kal_node_read_file(kal_node* node, const char* path, int32_t pathLength,

@@ -82,8 +82,10 @@ kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* bu
 kal_status kal_item_text_set(kal_item* item, kal_field field, const uint16_t* text,
                              int32_t textLength) {
   return statusGuard([&] {
-    const std::string sText = utf8From(text, textLength);
-    vTextSet(itemOf(item), field, sText);
+    // Assigned from the thread's scratch, so that the item's string keeps its storage;
+    // a text that fails to convert never reaches the item.
+    const Utf8ScratchTrim trim;
+    vTextSet(itemOf(item), field, utf8Scratch(text, textLength));
     return KAL_STATUS_OK;
   });
 }

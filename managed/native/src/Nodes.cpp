@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Records.h"
 #include "Texts.h"
+#include "kal/str/details/UtfConvertImpl.h"
 #include "str/Utf.h"
 
 namespace kal::native {
@@ -87,6 +88,46 @@ kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit, void* con
             throw CallbackFailure();
           }
         });
+    return KAL_STATUS_OK;
+  });
+}
+
+kal_status kal_node_children_count(kal_node* node, int32_t* count, int64_t* keyUnitsMost) {
+  return statusGuard([&] {
+    const kal::definition::Node::Children& children = nodeOf(node).children();
+    // A key's UTF-16 form has at most as many units as its UTF-8 form has bytes.
+    std::size_t keyBytes = 0;
+    for (const auto& child : children) {
+      keyBytes += child.first.size();
+    }
+    *count = hostLength(children.size());
+    *keyUnitsMost = static_cast<int64_t>(keyBytes);
+    return KAL_STATUS_OK;
+  });
+}
+
+kal_status kal_node_children_get(kal_node* node, uint16_t* keys, int64_t keyCapacity,
+                                 int32_t* keyLengths, kal_node** children, int32_t capacity) {
+  return statusGuard([&] {
+    const kal::definition::Node::Children& entries = nodeOf(node).children();
+    if (entries.size() > static_cast<std::size_t>(capacity < 0 ? 0 : capacity)) {
+      return KAL_STATUS_BUFFER_TOO_SMALL;
+    }
+    const std::size_t keyRoom = keyCapacity < 0 ? 0 : static_cast<std::size_t>(keyCapacity);
+    std::size_t keyUnits = 0;
+    int32_t index = 0;
+    for (const auto& [sKey, child] : entries) {
+      const std::size_t room = keyRoom - keyUnits;
+      const std::size_t length = kal::str::details::utfConvertInto<char16_t, char>(
+          sKey, reinterpret_cast<char16_t*>(keys) + keyUnits, room);
+      if (length > room) {
+        return KAL_STATUS_BUFFER_TOO_SMALL;
+      }
+      keyLengths[index] = hostLength(length);
+      children[index] = nodePointer(child);
+      keyUnits += length;
+      ++index;
+    }
     return KAL_STATUS_OK;
   });
 }

@@ -1,10 +1,10 @@
 #include "Texts.h"
 
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "Failure.h"
+#include "kal/str/details/UtfConvertImpl.h"
 #include "str/Utf.h"
 
 namespace kal::native {
@@ -24,6 +24,27 @@ std::basic_string_view<TChar> textView(const TIn* pText, int32_t length) {
   }
   return {reinterpret_cast<const TChar*>(pText), static_cast<std::size_t>(length)};
 }
+
+// The result of one conversion into the caller's buffer, with the retry protocol of
+// the C interface: converted straight into `buffer` when it fits, nothing written otherwise.
+template <class TOut, class TIn, class TBuffer>
+kal_status textConvertOut(std::basic_string_view<TIn> text, TBuffer* buffer, int32_t capacity,
+                          int32_t* length) {
+  static_assert(sizeof(TOut) == sizeof(TBuffer));
+  if (length == nullptr) {
+    throw std::invalid_argument("no place for the text's length");
+  }
+  const std::size_t room =
+      buffer != nullptr && capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
+  const std::size_t size =
+      kal::str::details::utfConvertInto<TOut, TIn>(text, reinterpret_cast<TOut*>(buffer), room);
+  *length = hostLength(size);
+  return size > room ? KAL_STATUS_BUFFER_TOO_SMALL : KAL_STATUS_OK;
+}
+
+// Kept between calls up to this capacity; a longer text's storage is released after its use.
+constexpr std::size_t kScratchKeptCapacity = 4096;
+thread_local std::string tScratch;
 
 }  // namespace
 
@@ -46,32 +67,20 @@ int32_t hostLength(std::size_t units) {
   return static_cast<int32_t>(units);
 }
 
-template <class TChar, class TOut>
-kal_status textCopyOut(std::basic_string_view<TChar> text, TOut* buffer, int32_t capacity,
-                       int32_t* length) {
-  static_assert(sizeof(TChar) == sizeof(TOut));
-  const int32_t size = hostLength(text.size());
-  if (length == nullptr) {
-    throw std::invalid_argument("no place for the text's length");
-  }
-  *length = size;
-  if (size > capacity) {
-    return KAL_STATUS_BUFFER_TOO_SMALL;
-  }
-  if (size > 0) {
-    std::memcpy(buffer, text.data(), text.size() * sizeof(TChar));
-  }
-  return KAL_STATUS_OK;
-}
-
-template kal_status textCopyOut<char, char>(std::string_view, char*, int32_t, int32_t*);
-template kal_status textCopyOut<char16_t, uint16_t>(std::u16string_view, uint16_t*, int32_t,
-                                                    int32_t*);
-
 kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capacity,
                         int32_t* length) {
-  const std::u16string sUtf16 = kal::str::to_utfWide(sUtf8);
-  return textCopyOut(std::u16string_view(sUtf16), buffer, capacity, length);
+  return textConvertOut<char16_t>(sUtf8, buffer, capacity, length);
+}
+
+const std::string& utf8Scratch(const uint16_t* pText, int32_t length) {
+  kal::str::details::vUtfConvertImpl(tScratch, hostText(pText, length));
+  return tScratch;
+}
+
+Utf8ScratchTrim::~Utf8ScratchTrim() {
+  if (tScratch.capacity() > kScratchKeptCapacity) {
+    std::string().swap(tScratch);
+  }
 }
 
 }  // namespace kal::native
@@ -81,8 +90,8 @@ extern "C" {
 kal_status kal_utf16_to_utf8(const uint16_t* text, int32_t textLength, char* buffer,
                              int32_t capacity, int32_t* length) {
   return kal::native::statusGuard([&] {
-    const std::string sUtf8 = kal::native::utf8From(text, textLength);
-    return kal::native::textCopyOut(std::string_view(sUtf8), buffer, capacity, length);
+    return kal::native::textConvertOut<char>(kal::native::hostText(text, textLength), buffer,
+                                             capacity, length);
   });
 }
 

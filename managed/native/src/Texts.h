@@ -23,15 +23,24 @@ std::string utf8From(const uint16_t* pText, int32_t length);
 // `units` as a host length. Throws TextTooLongError above INT32_MAX.
 int32_t hostLength(std::size_t units);
 
-// Copies `text` to `buffer` when it fits `capacity` units and sets *length to its size:
-// KAL_STATUS_OK, or KAL_STATUS_BUFFER_TOO_SMALL with nothing copied. Throws
-// TextTooLongError for a text longer than INT32_MAX units.
-template <class TChar, class TOut>
-kal_status textCopyOut(std::basic_string_view<TChar> text, TOut* buffer, int32_t capacity,
-                       int32_t* length);
-
-// The result of UTF-8 `sUtf8` converted to UTF-16 by the product's converter, copied out.
+// UTF-8 `sUtf8` converted to UTF-16 by the product's converter straight into `buffer` when
+// the result fits `capacity` units, and *length set to the result's size: KAL_STATUS_OK, or
+// KAL_STATUS_BUFFER_TOO_SMALL with nothing written. Ill-formed text throws UtfError, fits or
+// not; a result longer than INT32_MAX units throws TextTooLongError.
 kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capacity,
                         int32_t* length);
+
+// The host text converted to UTF-8 into storage of the calling thread, which the thread's
+// conversions reuse: valid until its next call. Null as in hostText.
+const std::string& utf8Scratch(const uint16_t* pText, int32_t length);
+
+// Releases the storage of utf8Scratch at the end of a scope when a long text left it large, so
+// that one long text does not stay held by the thread.
+struct Utf8ScratchTrim {
+  Utf8ScratchTrim() = default;
+  Utf8ScratchTrim(const Utf8ScratchTrim&) = delete;
+  Utf8ScratchTrim& operator=(const Utf8ScratchTrim&) = delete;
+  ~Utf8ScratchTrim();
+};
 
 }  // namespace kal::native

@@ -92,11 +92,13 @@ std::vector<SweepCase> sweepCases() {
          kal_item_destroy(copy);
          return status;
        }},
-      {"TextGet",
+      // Only a buffer that is too small makes the converter allocate (see the test below).
+      {"TextGetIntoTooSmallBuffer",
        [](Scene& s) {
-         uint16_t out[128];
+         uint16_t out[4];
          int32_t size = 0;
-         return kal_item_text_get(s.item, KAL_FIELD_NAME, out, 128, &size);
+         const kal_status status = kal_item_text_get(s.item, KAL_FIELD_NAME, out, 4, &size);
+         return status == KAL_STATUS_BUFFER_TOO_SMALL ? KAL_STATUS_OK : status;
        }},
       {"TextSet",
        [](Scene& s) {
@@ -174,5 +176,35 @@ TEST_P(NativeAllocationTest, FailureIsReportedAndLeavesEverythingAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, NativeAllocationTest, ::testing::ValuesIn(sweepCases()),
                          [](const auto& info) { return info.param.sName; });
+
+// Results that fit the caller's buffers are converted straight into them, and a text set
+// reuses the thread's scratch and the item's own storage: none of these calls allocates.
+TEST(NativeAllocationTest, CallsIntoFittingBuffersAllocateNothing) {
+  Scene scene;
+  char utf8[256];
+  uint16_t utf16[256];
+  int32_t size = 0;
+  const std::u16string sShorter = u"a shorter text: é 漢 😀";
+  kal_node* keys[8];
+  int32_t keyLengths[8];
+  int32_t count = 0;
+  int64_t keyUnitsMost = 0;
+  // Once, so that the thread's scratch has its storage.
+  ASSERT_EQ(kal_item_text_set(scene.item, KAL_FIELD_ID, units(sShorter), length(sShorter)),
+            KAL_STATUS_OK);
+  EXPECT_EQ(
+      kal::test::allocationsCount([&] {
+        EXPECT_EQ(kal_utf16_to_utf8(units(kText), length(kText), utf8, 256, &size), KAL_STATUS_OK);
+        EXPECT_EQ(kal_utf8_to_utf16(utf8, size, utf16, 256, &size), KAL_STATUS_OK);
+        EXPECT_EQ(kal_item_text_get(scene.item, KAL_FIELD_NAME, utf16, 256, &size), KAL_STATUS_OK);
+        EXPECT_EQ(kal_item_text_set(scene.item, KAL_FIELD_NAME, units(sShorter), length(sShorter)),
+                  KAL_STATUS_OK);
+        EXPECT_EQ(kal_node_children_count(scene.tree.root(), &count, &keyUnitsMost), KAL_STATUS_OK);
+        EXPECT_EQ(kal_node_children_get(scene.tree.root(), utf16, 256, keyLengths, keys, 8),
+                  KAL_STATUS_OK);
+      }),
+      0u);
+  EXPECT_EQ(textGet(scene.item, KAL_FIELD_NAME), sShorter);
+}
 
 }  // namespace

@@ -2,7 +2,9 @@
 // protocol of results, and the three texts of items with their order of conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KalDefinitionNative.h"
@@ -30,6 +32,9 @@ std::vector<TextCase> textCases() {
       {"TwoBytes", u"Grün", "Gr\xC3\xBCn"},
       {"LastBmp", u"\uFFFF", "\xEF\xBF\xBF"},
       {"Emoji", u"Minze \U0001F33F", "Minze \xF0\x9F\x8C\xBF"},
+      {"MixedScripts", u"Tee \u00E9t\u00E9 \u8336 \U0001F375 green tea, \u7DD1\u8336 \u00E0 l'eau",
+       "Tee \xC3\xA9t\xC3\xA9 \xE8\x8C\xB6 \xF0\x9F\x8D\xB5 green tea, \xE7\xB7\x91\xE8\x8C\xB6 "
+       "\xC3\xA0 l'eau"},
       {"Long", std::u16string(5000, u'\u9752'),
        [] {
          std::string s;
@@ -38,6 +43,11 @@ std::vector<TextCase> textCases() {
          return s;
        }()},
   };
+}
+
+template <class TUnit>
+uint32_t unitValue(TUnit unit) {
+  return static_cast<std::make_unsigned_t<TUnit>>(unit);
 }
 
 class NativeTextTest : public ::testing::TestWithParam<TextCase> {};
@@ -67,6 +77,47 @@ TEST_P(NativeTextTest, Utf8ToUtf16) {
   EXPECT_EQ(out, c.sUtf16);
 }
 
+// A buffer of exactly the result's size takes it with nothing written past it; one unit
+// short takes nothing and reports the size. Both directions and an item's text.
+TEST_P(NativeTextTest, ResultFitsExactlyOrNothingIsWritten) {
+  const TextCase& c = GetParam();
+  const auto vCheck = [](auto convert, std::size_t expectedSize, auto mark, const auto& sExpected) {
+    std::vector<decltype(mark)> out(expectedSize + 16, mark);
+    const auto exact = static_cast<int32_t>(expectedSize);
+    int32_t size = -1;
+    EXPECT_EQ(convert(out.data(), exact, &size), KAL_STATUS_OK);
+    EXPECT_EQ(size, exact);
+    EXPECT_TRUE(std::equal(sExpected.begin(), sExpected.end(), out.begin(),
+                           [](auto a, auto b) { return unitValue(a) == unitValue(b); }));
+    EXPECT_EQ(std::count(out.begin() + exact, out.end(), mark), 16);
+    if (exact > 0) {
+      std::fill(out.begin(), out.end(), mark);
+      size = -1;
+      EXPECT_EQ(convert(out.data(), exact - 1, &size), KAL_STATUS_BUFFER_TOO_SMALL);
+      EXPECT_EQ(size, exact);
+      EXPECT_EQ(std::count(out.begin(), out.end(), mark), static_cast<std::ptrdiff_t>(out.size()));
+    }
+  };
+  vCheck(
+      [&](char* out, int32_t capacity, int32_t* size) {
+        return kal_utf16_to_utf8(units(c.sUtf16), length(c.sUtf16), out, capacity, size);
+      },
+      c.sUtf8.size(), 'Z', c.sUtf8);
+  vCheck(
+      [&](uint16_t* out, int32_t capacity, int32_t* size) {
+        return kal_utf8_to_utf16(c.sUtf8.data(), static_cast<int32_t>(c.sUtf8.size()), out,
+                                 capacity, size);
+      },
+      c.sUtf16.size(), uint16_t{0x5A}, c.sUtf16);
+  kal_item* item = nullptr;
+  ASSERT_EQ(kal_item_create(units(c.sUtf16), length(c.sUtf16), units(u""), 0, units(u""), 0, &item),
+            KAL_STATUS_OK);
+  vCheck([&](uint16_t* out, int32_t capacity,
+             int32_t* size) { return kal_item_text_get(item, KAL_FIELD_ID, out, capacity, size); },
+         c.sUtf16.size(), uint16_t{0x5A}, c.sUtf16);
+  kal_item_destroy(item);
+}
+
 TEST_P(NativeTextTest, ItemTextsReadBackAsWritten) {
   const TextCase& c = GetParam();
   kal_item* item = nullptr;
@@ -89,15 +140,19 @@ struct IllFormedCase {
 
 class NativeIllFormedUtf16Test : public ::testing::TestWithParam<IllFormedCase> {};
 
+// Refused as ill formed whether the buffer has room for the result or none.
 TEST_P(NativeIllFormedUtf16Test, RefusedWithItsIndex) {
   const IllFormedCase& c = GetParam();
   char out[64];
-  int32_t size = -1;
-  EXPECT_EQ(kal_utf16_to_utf8(units(c.sUtf16), length(c.sUtf16), out, 64, &size),
-            KAL_STATUS_ILL_FORMED_TEXT);
-  EXPECT_EQ(kal_last_error_index(), c.index);
-  EXPECT_NE(kal::test::lastMessage().find("at index " + std::to_string(c.index)), std::string::npos)
-      << kal::test::lastMessage();
+  for (const int32_t capacity : {64, 0}) {
+    int32_t size = -1;
+    EXPECT_EQ(kal_utf16_to_utf8(units(c.sUtf16), length(c.sUtf16), out, capacity, &size),
+              KAL_STATUS_ILL_FORMED_TEXT);
+    EXPECT_EQ(kal_last_error_index(), c.index);
+    EXPECT_NE(kal::test::lastMessage().find("at index " + std::to_string(c.index)),
+              std::string::npos)
+        << kal::test::lastMessage();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(UnpairedSurrogates, NativeIllFormedUtf16Test,
@@ -109,11 +164,13 @@ INSTANTIATE_TEST_SUITE_P(UnpairedSurrogates, NativeIllFormedUtf16Test,
 TEST(NativeTextFailureTest, InvalidUtf8IsRefusedWithItsOffset) {
   const std::string sBad = "ok\xC0\xAF";
   char16_t out[8];
-  int32_t size = 0;
-  EXPECT_EQ(kal_utf8_to_utf16(sBad.data(), static_cast<int32_t>(sBad.size()),
-                              reinterpret_cast<uint16_t*>(out), 8, &size),
-            KAL_STATUS_ILL_FORMED_TEXT);
-  EXPECT_EQ(kal_last_error_index(), 2);
+  for (const int32_t capacity : {8, 0}) {
+    int32_t size = 0;
+    EXPECT_EQ(kal_utf8_to_utf16(sBad.data(), static_cast<int32_t>(sBad.size()),
+                                reinterpret_cast<uint16_t*>(out), capacity, &size),
+              KAL_STATUS_ILL_FORMED_TEXT);
+    EXPECT_EQ(kal_last_error_index(), 2);
+  }
 }
 
 TEST(NativeTextFailureTest, NullTextIsRefusedAndOtherFailuresForgetTheIndex) {

@@ -1,5 +1,6 @@
 // Trees through the C interface: insertion, duplicate keys, breadth-first search and the
-// walk over children in key order, with a callback that stops it.
+// walk over children in key order, with a callback that stops it, and the children in one
+// call into buffers the caller sizes from their count.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,29 @@ struct Visitor {
   }
 };
 
+// The children through the count and the one call that fills the buffers, sized as the count
+// says; the status of the second call goes to `status`.
+Visited childrenGet(kal_node* node, kal_status& status) {
+  int32_t count = -1;
+  int64_t keyUnitsMost = -1;
+  status = kal_node_children_count(node, &count, &keyUnitsMost);
+  if (status != KAL_STATUS_OK) {
+    return {};
+  }
+  std::u16string sKeys(static_cast<std::size_t>(keyUnitsMost), u'\0');
+  std::vector<int32_t> lengths(static_cast<std::size_t>(count));
+  std::vector<kal_node*> children(static_cast<std::size_t>(count));
+  status = kal_node_children_get(node, reinterpret_cast<uint16_t*>(sKeys.data()), keyUnitsMost,
+                                 lengths.data(), children.data(), count);
+  Visited got;
+  std::size_t start = 0;
+  for (std::size_t k = 0; status == KAL_STATUS_OK && k < children.size(); ++k) {
+    got.emplace_back(sKeys.substr(start, static_cast<std::size_t>(lengths[k])), children[k]);
+    start += static_cast<std::size_t>(lengths[k]);
+  }
+  return got;
+}
+
 std::string picture(kal_node* node) {
   return kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(node));
 }
@@ -55,7 +79,56 @@ TEST(NativeTreeTest, ChildrenComeInUtf8KeyOrderWithTheirRecords) {
   ASSERT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor), KAL_STATUS_OK);
   const Visited expected{{u"a\0z"s, a}, {u"b", b}, {sPrivate, privateUse}, {sAstral, astral}};
   EXPECT_EQ(visitor.visited, expected);
+  kal_status status = KAL_STATUS_OTHER;
+  EXPECT_EQ(childrenGet(tree.root(), status), expected);
+  EXPECT_EQ(status, KAL_STATUS_OK);
+  EXPECT_EQ(childrenGet(a, status).size(), 1u);
+  EXPECT_EQ(status, KAL_STATUS_OK);
 }
+
+TEST(NativeTreeTest, ChildlessNodeHasNoChildrenAndNoKeys) {
+  Tree tree;
+  int32_t count = -1;
+  int64_t keyUnitsMost = -1;
+  ASSERT_EQ(kal_node_children_count(tree.root(), &count, &keyUnitsMost), KAL_STATUS_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(keyUnitsMost, 0);
+  EXPECT_EQ(kal_node_children_get(tree.root(), nullptr, 0, nullptr, nullptr, 0), KAL_STATUS_OK);
+}
+
+// Buffers too small for the children the node has now: fewer entries, or fewer key units,
+// than they need.
+struct ShortBuffersCase {
+  std::string sName;
+  int32_t capacityShort;
+  int64_t keyUnitsShort;
+};
+
+class NativeChildrenShortBuffersTest : public ::testing::TestWithParam<ShortBuffersCase> {};
+
+TEST_P(NativeChildrenShortBuffersTest, RefusedAsTooSmall) {
+  const ShortBuffersCase& c = GetParam();
+  Tree tree;
+  for (const char16_t* sId : {u"a", u"bb", u"\u00E9\u00E9\u00E9"}) {
+    childAdd(tree.root(), sId);
+  }
+  // The UTF-16 keys take 6 units.
+  std::u16string sKeys(16, u'\0');
+  int32_t lengths[8];
+  kal_node* children[8];
+  EXPECT_EQ(
+      kal_node_children_get(tree.root(), reinterpret_cast<uint16_t*>(sKeys.data()),
+                            6 - c.keyUnitsShort, lengths, children, 3 - c.capacityShort),
+      c.capacityShort == 0 && c.keyUnitsShort == 0 ? KAL_STATUS_OK : KAL_STATUS_BUFFER_TOO_SMALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NativeChildrenShortBuffersTest,
+                         ::testing::Values(ShortBuffersCase{"Exact", 0, 0},
+                                           ShortBuffersCase{"OneEntryShort", 1, 0},
+                                           ShortBuffersCase{"NoEntries", 3, 0},
+                                           ShortBuffersCase{"OneKeyUnitShort", 0, 1},
+                                           ShortBuffersCase{"NoKeyUnits", 0, 6}),
+                         [](const auto& info) { return info.param.sName; });
 
 TEST(NativeTreeTest, CallbackFailureStopsTheWalk) {
   Tree tree;
@@ -81,6 +154,10 @@ TEST(NativeTreeTest, KeyThatIsNotUtf8IsRefusedWithItsOffset) {
             KAL_STATUS_ILL_FORMED_TEXT);
   EXPECT_EQ(kal_last_error_index(), 1);
   EXPECT_EQ(visitor.visited.size(), 1u);
+  kal_status status = KAL_STATUS_OK;
+  EXPECT_TRUE(childrenGet(tree.root(), status).empty());
+  EXPECT_EQ(status, KAL_STATUS_ILL_FORMED_TEXT);
+  EXPECT_EQ(kal_last_error_index(), 1);
   int32_t size = 0;
   uint16_t out[8];
   EXPECT_EQ(kal_item_text_get(kal_node_item(child), KAL_FIELD_ID, out, 8, &size),

@@ -1,6 +1,6 @@
 // The converter's fast paths for runs of ASCII, shared by both directions, on any
 // processor: text is read a 64-bit word at a time, 8 bytes of UTF-8 or 4 code units of
-// UTF-16, through memcpy (a plain unaligned load). The shape of a conversion, vConvert,
+// UTF-16, through memcpy (a plain unaligned load). The shape of a conversion, convert,
 // takes the paths as a parameter, so that vector forms (AsciiRunX86.h) can stand in.
 #pragma once
 
@@ -100,31 +100,61 @@ struct WordAscii {
   }
 };
 
-// The shape of both directions, with the ASCII paths of `Ascii`. Text that is ASCII throughout, the
-// common case, is sized and copied without a count. Otherwise the ASCII prefix is copied, the rest
-// is counted exactly (`lengthCount(rest)`) and converted (`restWrite(rest, pOut, pOutEnd)`, which
-// advances pOut and returns how many units it converted), and an ill-formed rest empties the result
-// before `vIllFormedThrow(source, index)` raises.
-template <class Ascii, class TOut, class TIn, class LengthCount, class RestWrite,
+// Where a conversion writes its result: a string it sizes for the result, or a caller's
+// range of `capacity` units, which takes a result only when it fits.
+template <class TOut>
+struct StringOutput {
+  std::basic_string<TOut>& sOut;
+
+  TOut* pRoomFor(std::size_t size) {
+    sOut.clear();  // nothing of the old content is copied when the string grows
+    sOut.resize(size);
+    return sOut.data();
+  }
+  void vDrop() noexcept { sOut.clear(); }
+};
+
+template <class TOut>
+struct RangeOutput {
+  TOut* pOut;
+  std::size_t capacity;
+
+  TOut* pRoomFor(std::size_t size) const { return size <= capacity ? pOut : nullptr; }
+  void vDrop() const noexcept {}
+};
+
+// The shape of both directions, with the ASCII paths of `Ascii`, into `output` (above). Text that
+// is ASCII throughout, the common case, is sized and copied without a count. Otherwise the ASCII
+// prefix is copied, the rest is counted exactly (`lengthCount(rest)`) and converted
+// (`restWrite(rest, pOut, pOutEnd)`, which advances pOut and returns how many units it
+// converted), and an ill-formed rest drops the result before `vIllFormedThrow(source, index)`
+// raises. Returns the result's size; when the output has no room for it, nothing is written and
+// the part of the source after its ASCII prefix is not checked.
+template <class Ascii, class Output, class TIn, class LengthCount, class RestWrite,
           class IllFormedThrow>
-void vConvert(std::basic_string<TOut>& sUtfOut, std::basic_string_view<TIn> sUtfIn,
-              LengthCount lengthCount, RestWrite restWrite, IllFormedThrow vIllFormedThrow) {
-  sUtfOut.clear();
+std::size_t convert(Output& output, std::basic_string_view<TIn> sUtfIn, LengthCount lengthCount,
+                    RestWrite restWrite, IllFormedThrow vIllFormedThrow) {
   const std::size_t asciiPrefix = Ascii::runLength(sUtfIn.data(), sUtfIn.size());
   if (asciiPrefix == sUtfIn.size()) {
-    sUtfOut.resize(asciiPrefix);
-    asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
-    return;
+    if (auto* pOut = output.pRoomFor(asciiPrefix)) {
+      asciiCopy(sUtfIn.data(), asciiPrefix, pOut);
+    }
+    return asciiPrefix;
   }
   const std::basic_string_view<TIn> sRest = sUtfIn.substr(asciiPrefix);
-  sUtfOut.resize(asciiPrefix + lengthCount(sRest));
-  asciiCopy(sUtfIn.data(), asciiPrefix, sUtfOut.data());
-  TOut* pOut = sUtfOut.data() + asciiPrefix;
-  const std::size_t converted = restWrite(sRest, pOut, sUtfOut.data() + sUtfOut.size());
+  const std::size_t size = asciiPrefix + lengthCount(sRest);
+  auto* const pStart = output.pRoomFor(size);
+  if (pStart == nullptr) {
+    return size;
+  }
+  asciiCopy(sUtfIn.data(), asciiPrefix, pStart);
+  auto* pOut = pStart + asciiPrefix;
+  const std::size_t converted = restWrite(sRest, pOut, pStart + size);
   if (converted < sRest.size()) {
-    sUtfOut.clear();
+    output.vDrop();
     vIllFormedThrow(sUtfIn, asciiPrefix + converted);
   }
+  return size;
 }
 
 }  // namespace kal::str::details

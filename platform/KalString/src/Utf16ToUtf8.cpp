@@ -102,9 +102,9 @@ std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut, const char* pOutE
   throw UtfError("UTF-16 unpaired high surrogate", i);
 }
 
-template <class Ascii, auto lengthCount = utf8Length>
-void vConvertWith(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  vConvert<Ascii>(sUtfOut, sUtfIn, lengthCount, utf8Write<Ascii>, vIllFormedThrow);
+template <class Ascii, auto lengthCount = utf8Length, class Output>
+std::size_t convertWith(Output& output, std::u16string_view sUtfIn) {
+  return convert<Ascii>(output, sUtfIn, lengthCount, utf8Write<Ascii>, vIllFormedThrow);
 }
 
 #if defined(__x86_64__)
@@ -309,9 +309,10 @@ KAL_STR_AVX2 std::size_t utf8WriteAvx2(std::u16string_view sUtf16, char*& pOut,
 // quicker than the vector steps (measured on words of changing scripts, 32 code points).
 constexpr std::size_t kAvx2StepsMinUnits = 64;
 
-[[gnu::flatten]] KAL_STR_AVX2 void vConvertAvx2(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  vConvert<Avx2Ascii>(
-      sUtfOut, sUtfIn, utf8LengthSse2,
+template <class Output>
+[[gnu::flatten]] KAL_STR_AVX2 std::size_t convertAvx2(Output& output, std::u16string_view sUtfIn) {
+  return convert<Avx2Ascii>(
+      output, sUtfIn, utf8LengthSse2,
       [](std::u16string_view sRest, char*& pOut, const char* pOutEnd) {
         return sRest.size() < kAvx2StepsMinUnits ? utf8Write<Sse2Ascii>(sRest, pOut, pOutEnd)
                                                  : utf8WriteAvx2(sRest, pOut, pOutEnd);
@@ -321,20 +322,40 @@ constexpr std::size_t kAvx2StepsMinUnits = 64;
 
 #endif
 
+// The conversion into `output` on the path conversions take now.
+template <class Output>
+std::size_t convertOnPath(Output& output, std::u16string_view sUtfIn) {
+  switch (conversionPathGet()) {
+#if defined(__x86_64__)
+    case ConversionPath::kAvx2:
+      return convertAvx2(output, sUtfIn);
+    case ConversionPath::kSse2:
+      return convertWith<Sse2Ascii, utf8LengthSse2>(output, sUtfIn);
+#endif
+    default:
+      return convertWith<WordAscii>(output, sUtfIn);
+  }
+}
+
 }  // namespace
 
 template <>
 void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view sUtfIn) {
-  switch (conversionPathGet()) {
-#if defined(__x86_64__)
-    case ConversionPath::kAvx2:
-      return vConvertAvx2(sUtfOut, sUtfIn);
-    case ConversionPath::kSse2:
-      return vConvertWith<Sse2Ascii, utf8LengthSse2>(sUtfOut, sUtfIn);
-#endif
-    default:
-      return vConvertWith<WordAscii>(sUtfOut, sUtfIn);
+  StringOutput<char> output{sUtfOut};
+  convertOnPath(output, sUtfIn);
+}
+
+template <>
+std::size_t utfConvertInto<char, char16_t>(std::u16string_view sUtfIn, char* pOut,
+                                           std::size_t capacity) {
+  RangeOutput<char> output{pOut, capacity};
+  const std::size_t size = convertOnPath(output, sUtfIn);
+  if (size > capacity) {
+    // Too small: the source is still checked, so that ill-formed text is refused as such.
+    std::string sChecked;
+    vUtfConvertImpl<char, char16_t>(sChecked, sUtfIn);
   }
+  return size;
 }
 
 }  // namespace kal::str::details

@@ -198,9 +198,9 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
   throw UtfError("UTF-8 code point above U+10FFFF", i);
 }
 
-template <class Ascii, class Runs, auto lengthCount = utf16Length>
-void vConvertWith(std::u16string& sUtfOut, std::string_view sUtfIn) {
-  vConvert<Ascii>(sUtfOut, sUtfIn, lengthCount, utf16Write<Ascii, Runs>, vIllFormedThrow);
+template <class Ascii, class Runs, auto lengthCount = utf16Length, class Output>
+std::size_t convertWith(Output& output, std::string_view sUtfIn) {
+  return convert<Ascii>(output, sUtfIn, lengthCount, utf16Write<Ascii, Runs>, vIllFormedThrow);
 }
 
 #if defined(__x86_64__)
@@ -353,26 +353,47 @@ struct Avx2Runs {
 // The AVX2 path: ASCII 32 bytes a step, and the runs of Avx2Runs. (A step that gathered up
 // to four code points of one to three bytes from a 16-byte window, whatever their mix, was
 // slower on text that changes script at every word than the loops over runs of one length.)
-[[gnu::flatten]] KAL_STR_AVX2 void vConvertAvx2(std::u16string& sUtfOut, std::string_view sUtfIn) {
-  vConvertWith<Avx2Ascii, Avx2Runs, utf16LengthSse2>(sUtfOut, sUtfIn);
+template <class Output>
+[[gnu::flatten]] KAL_STR_AVX2 std::size_t convertAvx2(Output& output, std::string_view sUtfIn) {
+  return convertWith<Avx2Ascii, Avx2Runs, utf16LengthSse2>(output, sUtfIn);
 }
 
 #endif
+
+// The conversion into `output` on the path conversions take now.
+template <class Output>
+std::size_t convertOnPath(Output& output, std::string_view sUtfIn) {
+  switch (conversionPathGet()) {
+#if defined(__x86_64__)
+    case ConversionPath::kAvx2:
+      return convertAvx2(output, sUtfIn);
+    case ConversionPath::kSse2:
+      return convertWith<Sse2Ascii, Sse2Runs, utf16LengthSse2>(output, sUtfIn);
+#endif
+    default:
+      return convertWith<WordAscii, ScalarRuns>(output, sUtfIn);
+  }
+}
 
 }  // namespace
 
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn) {
-  switch (conversionPathGet()) {
-#if defined(__x86_64__)
-    case ConversionPath::kAvx2:
-      return vConvertAvx2(sUtfOut, sUtfIn);
-    case ConversionPath::kSse2:
-      return vConvertWith<Sse2Ascii, Sse2Runs, utf16LengthSse2>(sUtfOut, sUtfIn);
-#endif
-    default:
-      return vConvertWith<WordAscii, ScalarRuns>(sUtfOut, sUtfIn);
+  StringOutput<char16_t> output{sUtfOut};
+  convertOnPath(output, sUtfIn);
+}
+
+template <>
+std::size_t utfConvertInto<char16_t, char>(std::string_view sUtfIn, char16_t* pOut,
+                                           std::size_t capacity) {
+  RangeOutput<char16_t> output{pOut, capacity};
+  const std::size_t size = convertOnPath(output, sUtfIn);
+  if (size > capacity) {
+    // Too small: the source is still checked, so that ill-formed text is refused as such.
+    std::u16string sChecked;
+    vUtfConvertImpl<char16_t, char>(sChecked, sUtfIn);
   }
+  return size;
 }
 
 }  // namespace kal::str::details

@@ -8,6 +8,7 @@
 // result string.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,21 @@ void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view s
 // UTF-8 to UTF-16.
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn);
+
+// Writes `sUtfIn` transcoded into the encoding of TOut to the caller's range [pOut, pOut +
+// capacity) when the result fits, and returns the result's size either way; a result that does
+// not fit writes nothing, so a caller can retry with a range of that size. Strict as
+// vUtfConvertImpl, with the same UtfError, whether or not the result fits; after an error the
+// range's content is unspecified. Only the two specialisations below exist.
+template <class TOut, class TIn>
+std::size_t utfConvertInto(std::basic_string_view<TIn> sUtfIn, TOut* pOut, std::size_t capacity);
+
+template <>
+std::size_t utfConvertInto<char, char16_t>(std::u16string_view sUtfIn, char* pOut,
+                                           std::size_t capacity);
+
+template <>
+std::size_t utfConvertInto<char16_t, char>(std::string_view sUtfIn, char16_t* pOut,
+                                           std::size_t capacity);
 
 }  // namespace kal::str::details
