@@ -84,8 +84,8 @@ kal_status kal_item_text_set(kal_item* item, kal_field field, const uint16_t* te
   return statusGuard([&] {
     // Assigned from the thread's scratch, so that the item's string keeps its storage;
     // a text that fails to convert never reaches the item.
-    const Utf8ScratchTrim trim;
-    vTextSet(itemOf(item), field, utf8Scratch(text, textLength));
+    vWithUtf8Scratch(text, textLength,
+                     [&](const std::string& sText) { vTextSet(itemOf(item), field, sText); });
     return KAL_STATUS_OK;
   });
 }

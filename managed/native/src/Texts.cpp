@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "Failure.h"
-#include "kal/str/details/UtfConvertImpl.h"
 #include "str/Utf.h"
 
 namespace kal::native {
@@ -42,10 +41,6 @@ kal_status textConvertOut(std::basic_string_view<TIn> text, TBuffer* buffer, int
   return size > room ? KAL_STATUS_BUFFER_TOO_SMALL : KAL_STATUS_OK;
 }
 
-// Kept between calls up to this capacity; a longer text's storage is released after its use.
-constexpr std::size_t kScratchKeptCapacity = 4096;
-thread_local std::string tScratch;
-
 }  // namespace
 
 std::u16string_view hostText(const uint16_t* pText, int32_t length) {
@@ -72,15 +67,9 @@ kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capaci
   return textConvertOut<char16_t>(sUtf8, buffer, capacity, length);
 }
 
-const std::string& utf8Scratch(const uint16_t* pText, int32_t length) {
-  kal::str::details::vUtfConvertImpl(tScratch, hostText(pText, length));
+std::string& utf8Scratch() {
+  thread_local std::string tScratch;
   return tScratch;
-}
-
-Utf8ScratchTrim::~Utf8ScratchTrim() {
-  if (tScratch.capacity() > kScratchKeptCapacity) {
-    std::string().swap(tScratch);
-  }
 }
 
 }  // namespace kal::native

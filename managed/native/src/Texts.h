@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "KalDefinitionNative.h"
+#include "kal/str/details/UtfConvertImpl.h"
 
 namespace kal::native {
 
@@ -30,17 +32,26 @@ int32_t hostLength(std::size_t units);
 kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capacity,
                         int32_t* length);
 
-// The host text converted to UTF-8 into storage of the calling thread, which the thread's
-// conversions reuse: valid until its next call. Null as in hostText.
-const std::string& utf8Scratch(const uint16_t* pText, int32_t length);
+// The calling thread's storage for host texts converted to UTF-8, reused by its next calls.
+std::string& utf8Scratch();
 
-// Releases the storage of utf8Scratch at the end of a scope when a long text left it large, so
-// that one long text does not stay held by the thread.
-struct Utf8ScratchTrim {
-  Utf8ScratchTrim() = default;
-  Utf8ScratchTrim(const Utf8ScratchTrim&) = delete;
-  Utf8ScratchTrim& operator=(const Utf8ScratchTrim&) = delete;
-  ~Utf8ScratchTrim();
-};
+// Calls `use` with the host text converted to UTF-8 in the thread's scratch (valid only during
+// the call), so that a text set costs no allocation of its own. Null as in hostText. After a
+// long text the scratch's storage is released, so that one long text does not stay held.
+template <class Use>
+void vWithUtf8Scratch(const uint16_t* pText, int32_t length, Use&& use) {
+  constexpr std::size_t kKeptCapacity = 4096;
+  std::string& sScratch = utf8Scratch();
+  struct Trim {
+    std::string& sScratch;
+    ~Trim() {
+      if (sScratch.capacity() > kKeptCapacity) {
+        std::string().swap(sScratch);
+      }
+    }
+  } trim{sScratch};
+  kal::str::details::vUtfConvertImpl(sScratch, hostText(pText, length));
+  use(std::as_const(sScratch));
+}
 
 }  // namespace kal::native
