@@ -4,9 +4,10 @@ using System.Runtime.InteropServices;
 namespace kal.bridge.definition;
 
 /// <summary>
-/// Every import of the native library KalDefinitionNative, one to one with its C header.
-/// Blittable parameters only: pointers, lengths and status codes. A null host text goes in
-/// as a null pointer with length -1 and comes back as <see cref="Status.NullText"/>.
+/// The imports of the native library KalDefinitionNative that the assembly calls, as its C
+/// header declares them. Blittable parameters only: pointers, lengths and status codes. A
+/// null host text goes in as a null pointer with length -1 and comes back as
+/// <see cref="Status.NullText"/>.
 /// </summary>
 internal static unsafe partial class NativeMethods
 {
@@ -64,10 +65,6 @@ internal static unsafe partial class NativeMethods
 
     [LibraryImport(Library)]
     internal static partial Status kal_node_find(IntPtr node, char* id, int idLength, out IntPtr found);
-
-    [LibraryImport(Library)]
-    internal static partial Status kal_node_children_visit(
-        IntPtr node, delegate* unmanaged<IntPtr, char*, int, IntPtr, int> visit, IntPtr context);
 
     [LibraryImport(Library)]
     internal static partial Status kal_node_read_file(IntPtr node, byte* path, int pathLength, out int boResult);
