@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Runtime.InteropServices;
 
 namespace kal.bridge.definition;
 
@@ -12,11 +11,10 @@ internal sealed class ChildrenCall(TreeOwner tree) : HostCall
 {
     internal Dictionary<string, Node> Dictionary { get; } = new();
 
-    internal static unsafe Status Visit(IntPtr node, IntPtr context) =>
-        NativeMethods.kal_node_children_visit(node, &ChildAdd, context);
+    internal static Status Visit(IntPtr node, IntPtr context) => NativeCallbacks.ChildrenVisit(node, context);
 
-    [UnmanagedCallersOnly]
-    private static unsafe int ChildAdd(IntPtr context, char* key, int keyLength, IntPtr child)
+    /// <summary>The walk's callback, entered through <see cref="NativeCallbacks"/>.</summary>
+    internal static unsafe int ChildAdd(IntPtr context, char* key, int keyLength, IntPtr child)
     {
         ChildrenCall call = From<ChildrenCall>(context);
         try
