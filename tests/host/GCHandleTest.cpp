@@ -13,6 +13,7 @@
 #include "System/GC.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "Tracked.h"
+#include "support/AllocationControl.h"
 #include "support/HostExpect.h"
 
 namespace {
@@ -210,6 +211,23 @@ TEST_F(GCHandleTest, AllocatesAndFreesOnManyThreadsAtOnce) {
     thread.join();
   }
   EXPECT_EQ(System::ReferenceCountGet(*target), 1u);
+}
+
+// The table grows geometrically: a growth of one slot per allocation would copy the
+// whole table at every Alloc, quadratic in the number of live handles.
+TEST_F(GCHandleTest, ManyLiveHandlesTakeFewTableGrowths) {
+  constexpr std::size_t kHandles = 100000;
+  std::vector<GCHandle> handles;
+  handles.reserve(kHandles);
+  const std::size_t allocations = kal::test::allocationsCount([&] {
+    for (std::size_t i = 0; i < kHandles; ++i) {
+      handles.push_back(GCHandle::Alloc(nullptr));
+    }
+  });
+  EXPECT_LE(allocations, 100u) << "the table grew at nearly every Alloc";
+  for (GCHandle& handle : handles) {
+    handle.Free();
+  }
 }
 
 TEST(GCTest, SuppressFinalizeRejectsNull) {

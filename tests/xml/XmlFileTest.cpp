@@ -1,15 +1,22 @@
 // The path forms: reading a whole file, and replacing a file atomically, so that a write
-// that fails part-way leaves the old file as it was and no other file behind.
+// that fails part-way leaves the old file as it was and no other file behind, and one
+// that is killed part-way leaves only a private temporary, which the next save removes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "TemporaryDirectory.h"
 #include "TreeSupport.h"
@@ -156,6 +163,96 @@ TEST_F(FileTest, LackOfMemoryWhileWritingLeavesTheOldFileAndNoStrayFile) {
                                      });
   EXPECT_TRUE(boWritten);
   EXPECT_EQ(sFileRead(m_sPath), sDocumentWrite(m_tree));
+}
+
+// A save killed while it writes (by SIGXFSZ, at a file-size limit) leaves its temporary,
+// named after the target and readable by its owner alone; the next save of the target
+// removes it.
+struct KilledSaveCase {
+  std::string sName;
+  std::string sTargetName;
+  bool boTargetExists;
+};
+void PrintTo(const KilledSaveCase& killedCase, std::ostream* os) {
+  *os << killedCase.sName;
+}
+
+class KilledSaveTest : public FileTest, public ::testing::WithParamInterface<KilledSaveCase> {};
+
+TEST_P(KilledSaveTest, LeavesAPrivateTemporaryThatTheNextSaveRemoves) {
+  const std::string sName = GetParam().sTargetName;
+  const std::string sPath = m_directory.sFileGet(sName);
+  if (GetParam().boTargetExists) {
+    vFileWrite(sPath, "old content");
+    ASSERT_EQ(::chmod(sPath.c_str(), 0644), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit fileSize{4096, 4096};
+    const rlimit noCore{0, 0};
+    ::umask(022);
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (::setrlimit(RLIMIT_CORE, &noCore) == 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0) {
+      XmlDocument(m_tree).boWrite(sPath);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed";
+
+  std::vector<std::string> left = entriesGet();
+  if (GetParam().boTargetExists) {
+    EXPECT_EQ(sFileRead(sPath), "old content");
+    std::erase(left, sName);
+  }
+  ASSERT_EQ(left.size(), 1u);
+  constexpr std::size_t kNameKept = NAME_MAX - 22;  // room for two dots, 16 digits, ".tmp"
+  const std::string sPrefix = "." + sName.substr(0, kNameKept) + ".";
+  EXPECT_THAT(left[0], StartsWith(sPrefix));
+  EXPECT_THAT(left[0].substr(std::min(sPrefix.size(), left[0].size())),
+              ::testing::MatchesRegex("[0-9a-f]{16}\\.tmp"));
+  EXPECT_EQ(modeGet(m_directory.sFileGet(left[0])), 0600u);
+
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(sPath));
+  EXPECT_EQ(sFileRead(sPath), sDocumentWrite(m_tree));
+  EXPECT_THAT(entriesGet(), ::testing::ElementsAre(sName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, KilledSaveTest,
+    ::testing::ValuesIn(std::vector<KilledSaveCase>{
+        {"ReplacingAFile", "tree.xml", true},
+        {"CreatingAFile", "tree.xml", false},
+        // The temporary's name keeps as much of the target's as fits into a file name.
+        {"CreatingAFileWithTheLongestName", std::string(NAME_MAX - 4, 'n') + ".xml", false}}),
+    [](const auto& info) { return info.param.sName; });
+
+// A save holds a lock on its temporary while it writes: another save of the same target
+// leaves it, and removes it once it is no longer locked. Names that are no temporary of
+// the target are never touched.
+TEST_F(FileTest, ATemporaryThatIsLockedIsLeftAndOtherNamesAreNeverTouched) {
+  const std::vector<std::string> unrelated = {
+      ".other.xml.0123456789abcdef.tmp", ".tree.xml.0123456789ABCDEF.tmp", ".tree.xml.notes.tmp",
+      "tree.xml.0123456789abcdef.tmp"};
+  for (const std::string& sName : unrelated) {
+    vFileWrite(m_directory.sFileGet(sName), "keep");
+  }
+  const std::string sLive = m_directory.sFileGet(".tree.xml.0123456789abcdef.tmp");
+  vFileWrite(sLive, "being written");
+  const int live = ::open(sLive.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(m_sPath));
+  EXPECT_EQ(sFileRead(sLive), "being written");
+  ::close(live);
+  ASSERT_TRUE(XmlDocument(m_tree).boWrite(m_sPath));
+  EXPECT_FALSE(std::filesystem::exists(sLive));
+  for (const std::string& sName : unrelated) {
+    EXPECT_EQ(sFileRead(m_directory.sFileGet(sName)), "keep") << sName;
+  }
 }
 
 }  // namespace

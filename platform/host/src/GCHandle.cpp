@@ -1,5 +1,6 @@
 #include "System/Runtime/InteropServices/GCHandle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -21,7 +22,8 @@ struct Slot {
 struct HandleTable {
   std::mutex mutex;
   std::vector<Slot> slots;
-  std::vector<std::uint32_t> freeSlots;  // capacity kept at slots.size(): Free never allocates
+  std::vector<std::uint32_t>
+      freeSlots;  // capacity kept at least slots.size(): Free never allocates
   std::size_t live = 0;
 };
 
@@ -64,7 +66,11 @@ GCHandle GCHandle::Alloc(Ref<Object> value, GCHandleType) {
   std::lock_guard<std::mutex> lock(handles.mutex);
   std::uint32_t index;
   if (handles.freeSlots.empty()) {
-    handles.freeSlots.reserve(handles.slots.size() + 1);
+    // Grown by doubling, as the slots are: room for one more slot at a time would copy
+    // the whole list at every call.
+    if (handles.freeSlots.capacity() < handles.slots.size() + 1) {
+      handles.freeSlots.reserve(std::max<std::size_t>(2 * handles.slots.size(), 16));
+    }
     handles.slots.emplace_back();
     index = static_cast<std::uint32_t>(handles.slots.size() - 1);
   } else {
