@@ -8,6 +8,7 @@
 // result string.
 #pragma once
 
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,14 @@ void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view s
 // UTF-8 to UTF-16.
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn);
+
+// Where wchar_t holds UTF-16 code units (Windows): the same conversions for wide strings.
+#if WCHAR_MAX == 0xFFFF
+template <>
+void vUtfConvertImpl<char, wchar_t>(std::string& sUtfOut, std::wstring_view sUtfIn);
+
+template <>
+void vUtfConvertImpl<wchar_t, char>(std::wstring& sUtfOut, std::string_view sUtfIn);
+#endif
 
 }  // namespace kal::str::details
