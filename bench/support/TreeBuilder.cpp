@@ -1,10 +1,6 @@
 #include "support/TreeBuilder.h"
 
-#include <stdexcept>
-
 namespace kal::bench {
-
-using kal::definition::details::NodeAccess;
 
 void NodeAttributes::vSet(std::string_view sAttribute, std::string_view sValue) {
   if (sAttribute == "id") {
@@ -36,15 +32,12 @@ void TreeBuilder::vRootItemSet(std::string_view sId, std::string_view sName,
 
 void TreeBuilder::vNodeOpen(std::string_view sKey, std::string_view sId, std::string_view sName,
                             std::string_view sDescription) {
-  kal::definition::Node::Children& children = NodeAccess::children(*m_open.back());
-  const std::size_t count = children.size();
+  // The node goes in carrying only its key; its texts are copied into it afterwards.
   m_sText.assign(sKey);
-  const auto position = children.try_emplace(children.end(), m_sText);
-  if (children.size() == count) {
-    throw std::invalid_argument("duplicate key " + m_sText);
-  }
-  vItemFill(position->second.item(), sId, sName, sDescription);
-  m_open.push_back(&position->second);
+  m_keyItem.vIdSet(m_sText);
+  kal::definition::Node& child = m_open.back()->nodeAdd(m_keyItem);
+  vItemFill(child.item(), sId, sName, sDescription);
+  m_open.push_back(&child);
 }
 
 SplitTexts::SplitTexts(const GeneratedDocument& document) {

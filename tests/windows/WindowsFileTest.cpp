@@ -10,6 +10,7 @@
 
 #include "TreeSupport.h"
 #include "definition/XmlDocument.h"
+#include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(WindowsFileTest, SaveAndLoadReachTheFileOfTheWideName) {
 
   Node loaded;
   ASSERT_TRUE(XmlDocument(loaded).boRead(sUtf8(target)));
-  EXPECT_EQ(sTreeDescribe(loaded), sTreeDescribe(tree));
+  EXPECT_EQ(kal::test::treePicture(loaded), kal::test::treePicture(tree));
 }
 
 TEST_F(WindowsFileTest, SaveReplacesTheOldFileAndLeavesNoTemporary) {
@@ -73,7 +74,7 @@ TEST_F(WindowsFileTest, SaveReplacesTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(namesGet(), std::vector<std::wstring>{L"d\u00E9fs \U0001F600.xml"});
   Node loaded;
   ASSERT_TRUE(XmlDocument(loaded).boRead(sUtf8(target)));
-  EXPECT_EQ(sTreeDescribe(loaded), sTreeDescribe(second));
+  EXPECT_EQ(kal::test::treePicture(loaded), kal::test::treePicture(second));
 }
 
 // A temporary left behind by a save that was killed goes with the next save; one that a
@@ -114,20 +115,20 @@ TEST_F(WindowsFileTest, RefusedTargetsKeepTheirContent) {
   ::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
   Node loaded;
   ASSERT_TRUE(XmlDocument(loaded).boRead(sUtf8(readOnly)));
-  EXPECT_EQ(sTreeDescribe(loaded), sTreeDescribe(old));
+  EXPECT_EQ(kal::test::treePicture(loaded), kal::test::treePicture(old));
   EXPECT_EQ(namesGet().size(), 1u);
 }
 
 TEST_F(WindowsFileTest, ReadOfAMissingOrIllNamedFileIsAClearError) {
   Node node;
   childAdd(node, "kept", "kept");
-  const std::string sBefore = sTreeDescribe(node);
+  const std::string sBefore = kal::test::treePicture(node);
   ReadResult result;
   EXPECT_FALSE(XmlDocument(node).boRead(sUtf8(pathGet(L"missing \U0001F600.xml")), result));
   EXPECT_NE(result.m_sMessage.find("cannot open"), std::string::npos) << result.m_sMessage;
   EXPECT_FALSE(XmlDocument(node).boRead("bad\xFFname.xml", result));
   EXPECT_NE(result.m_sMessage.find("cannot open"), std::string::npos) << result.m_sMessage;
-  EXPECT_EQ(sTreeDescribe(node), sBefore);
+  EXPECT_EQ(kal::test::treePicture(node), sBefore);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "ReferenceLoader.h"
 #include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::treePicture;
 
 class DifferentialTest : public ::testing::Test {
  protected:
@@ -29,7 +32,7 @@ class DifferentialTest : public ::testing::Test {
         << (boRead ? "accepted what the reference refuses"
                    : "refused what the reference accepts: " + result.m_sMessage);
     if (boRead) {
-      EXPECT_EQ(sTreeDescribe(node), sTreeDescribe(*pReference));
+      EXPECT_EQ(treePicture(node), treePicture(*pReference));
       EXPECT_TRUE(boLibxml2WellFormed(document)) << "libxml2 refuses what the reader accepts";
     }
     // Delivered in small blocks, the stream form reads the same document. It stops at
@@ -40,7 +43,7 @@ class DifferentialTest : public ::testing::Test {
     Node streamed;
     const bool boStreamed = XmlDocument(streamed).boRead(stream);
     if (boStreamed == boRead) {
-      EXPECT_EQ(sTreeDescribe(streamed), sTreeDescribe(node));
+      EXPECT_EQ(treePicture(streamed), treePicture(node));
     } else {
       ASSERT_TRUE(boStreamed) << "the stream form refuses what the path form accepts";
       EXPECT_GE(result.m_offset, buffer.consumedGet())
@@ -48,7 +51,7 @@ class DifferentialTest : public ::testing::Test {
       vFileWrite(m_sPath, document.substr(0, buffer.consumedGet()));
       Node cut;
       EXPECT_TRUE(XmlDocument(cut).boRead(m_sPath));
-      EXPECT_EQ(sTreeDescribe(streamed), sTreeDescribe(cut));
+      EXPECT_EQ(treePicture(streamed), treePicture(cut));
     }
   }
 

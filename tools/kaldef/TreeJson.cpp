@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "definition/TreeWalk.h"
 #include "kal/definition/xml/Base64.h"
+#include "kal/str/Utf8.h"
 #include "kaldef/Indent.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/TreeWalk.h"
-#include "kaldef/Utf8.h"
 
 namespace kal::tools {
 
@@ -15,7 +15,7 @@ namespace {
 void vMemberAppend(std::string& out, std::string_view name, std::string_view text) {
   out += '"';
   out += name;
-  if (boUtf8Valid(text)) {
+  if (str::boUtf8Valid(text)) {
     out += "\": ";
     vJsonStringAppend(out, text);
   } else {
@@ -26,47 +26,40 @@ void vMemberAppend(std::string& out, std::string_view name, std::string_view tex
   out += ", ";
 }
 
-class JsonWriter {
- public:
-  explicit JsonWriter(std::string& out) : m_out(out) {}
-
-  bool boEnter(const std::string* pKey, definition::Node& node, std::size_t depth, bool boFirst) {
-    if (depth > 0) {
-      m_out += boFirst ? "\n" : ",\n";
-    }
-    vIndentAppend(m_out, depth);
-    m_out += '{';
-    if (pKey != nullptr) {
-      vMemberAppend(m_out, "key", *pKey);
-    }
-    const definition::Item& item = node.item();
-    vMemberAppend(m_out, "id", item.sIdGet());
-    vMemberAppend(m_out, "name", item.sNameGet());
-    vMemberAppend(m_out, "description", item.sDescriptionGet());
-    m_out += "\"children\": [";
-    return true;
-  }
-
-  void vLeave(definition::Node& node, std::size_t depth) {
-    if (!definition::details::NodeAccess::children(node).empty()) {
-      m_out += '\n';
-      vIndentAppend(m_out, depth);
-    }
-    m_out += "]}";
-    if (depth == 0) {
-      m_out += '\n';
-    }
-  }
-
- private:
-  std::string& m_out;
-};
-
 }  // namespace
 
-void vTreeJsonAppend(std::string& out, definition::Node& top, const std::string* pTopKey) {
-  JsonWriter writer(out);
-  vTreeWalk(top, pTopKey, writer);
+void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::string* pTopKey) {
+  using definition::TreeWalk;
+  bool boSiblingBefore = false;  // the step before left a node of the same level
+  for (TreeWalk walk(top); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    const definition::Node& node = *step.m_pNode;
+    if (step.m_event == TreeWalk::Event::Leave) {
+      if (!node.children().empty()) {
+        out += '\n';
+        vIndentAppend(out, step.m_depth);
+      }
+      out += "]}";
+      boSiblingBefore = true;
+      continue;
+    }
+    if (step.m_depth > 0) {
+      out += boSiblingBefore ? ",\n" : "\n";
+    }
+    boSiblingBefore = false;
+    vIndentAppend(out, step.m_depth);
+    out += '{';
+    const std::string* const pKey = step.m_depth == 0 ? pTopKey : step.m_pKey;
+    if (pKey != nullptr) {
+      vMemberAppend(out, "key", *pKey);
+    }
+    const definition::Item& item = node.item();
+    vMemberAppend(out, "id", item.sIdGet());
+    vMemberAppend(out, "name", item.sNameGet());
+    vMemberAppend(out, "description", item.sDescriptionGet());
+    out += "\"children\": [";
+  }
+  out += '\n';
 }
 
 }  // namespace kal::tools

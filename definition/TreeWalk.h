@@ -1,0 +1,98 @@
+// A depth-first walk of a tree in pre-order: each node is entered, its children are
+// walked in key order, and then it is left. The way down is kept on an explicit stack,
+// one frame a level, so trees of any depth are walked without recursion.
+//
+// The walk only reads. The tree must not change while it is walked; to stop early, stop
+// calling boNext().
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "definition/Node.h"
+
+namespace kal::definition {
+
+class TreeWalk {
+ public:
+  enum class Event { Enter, Leave };
+
+  struct Step {
+    Event m_event = Event::Enter;
+    const std::string* m_pKey = nullptr;  // the node's key in its parent; null for the top
+    const Node* m_pNode = nullptr;
+    std::size_t m_depth = 0;  // levels below the top
+  };
+
+  explicit TreeWalk(const Node& top) : m_step{Event::Enter, nullptr, &top, 0} {}
+
+  // Moves to the next step: the first call enters the top, the last true one leaves it.
+  bool boNext() {
+    switch (m_next) {
+      case Next::TopEnter:
+        m_next = Next::Walk;
+        vEntered(top());
+        return true;
+      case Next::LeafLeave:
+        // A node without children is left straight after it was entered; it has no frame.
+        m_next = Next::Walk;
+        m_step.m_event = Event::Leave;
+        return true;
+      case Next::Walk:
+        break;
+    }
+    if (m_frames.empty()) {
+      return false;
+    }
+    Frame& frame = m_frames.back();
+    if (frame.m_next != frame.m_end) {
+      const auto& [sKey, child] = *frame.m_next++;
+      m_step = {Event::Enter, &sKey, &child, m_frames.size()};
+      vEntered(child);
+      return true;
+    }
+    m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, m_frames.size() - 1};
+    m_frames.pop_back();
+    return true;
+  }
+
+  const Step& step() const { return m_step; }
+
+  // After an Enter: the entered node's children are passed over, the next step leaves it.
+  // After a Leave it does nothing.
+  void vChildrenSkip() {
+    if (m_step.m_event == Event::Enter && m_next == Next::Walk) {
+      Frame& entered = m_frames.back();
+      entered.m_next = entered.m_end;
+    }
+  }
+
+ private:
+  struct Frame {
+    const std::string* m_pKey;
+    const Node* m_pNode;
+    Node::Children::const_iterator m_next;
+    Node::Children::const_iterator m_end;
+  };
+
+  enum class Next { TopEnter, LeafLeave, Walk };
+
+  const Node& top() const { return *m_step.m_pNode; }
+
+  // After the Enter step of `node`: a frame for its children, unless it has none.
+  void vEntered(const Node& node) {
+    const Node::Children& children = node.children();
+    if (children.empty()) {
+      m_next = Next::LeafLeave;
+    } else {
+      m_frames.push_back({m_step.m_pKey, &node, children.begin(), children.end()});
+    }
+  }
+
+  Step m_step;
+  std::vector<Frame> m_frames;
+  Next m_next = Next::TopEnter;
+};
+
+}  // namespace kal::definition
