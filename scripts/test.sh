@@ -23,6 +23,9 @@ bash "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
 bash "$root/scripts/fuzz.sh"
 bash "$root/scripts/tsan.sh"
 
+# The Windows x64 DLL and its tests, cross-built and run under Wine.
+bash "$root/scripts/windows-test.sh"
+
 # The managed assembly over the optimised native build: its tests on .NET and on Mono, and
 # the package consumer tests.
 bash "$root/scripts/dotnet-test.sh"
