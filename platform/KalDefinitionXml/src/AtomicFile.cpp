@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "FileDescriptor.h"
+#include "kal/definition/xml/FileDescriptor.h"
 
 namespace kal::definition::xml::details {
 

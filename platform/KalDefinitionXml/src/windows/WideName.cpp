@@ -22,18 +22,4 @@ std::optional<std::wstring> wideNameGet(std::string_view path) {
   return name;
 }
 
-std::string sSystemErrorText(DWORD error) {
-  char* pText = nullptr;
-  const DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&pText), 0,
-      nullptr);
-  std::string sText = length != 0 ? std::string(pText, length) : "error " + std::to_string(error);
-  ::LocalFree(pText);
-  while (!sText.empty() && (sText.back() == '\n' || sText.back() == '\r' || sText.back() == '.')) {
-    sText.pop_back();
-  }
-  return sText;
-}
-
 }  // namespace kal::definition::xml::details

@@ -14,9 +14,6 @@ namespace kal::definition::xml::details {
 // name can.
 std::optional<std::wstring> wideNameGet(std::string_view path);
 
-// The last error of the calling thread as text, in English where the system has it.
-std::string sSystemErrorText(DWORD error);
-
 // Owns one file handle and closes it on destruction.
 class FileHandle {
  public:

@@ -1,9 +1,10 @@
-// Owns one POSIX file descriptor and closes it on destruction.
+// Owns one POSIX file descriptor and closes it on destruction. For the library and the
+// tools built on it.
 #pragma once
 
 #include <unistd.h>
 
-namespace kal::definition::xml::details {
+namespace kal::definition::xml {
 
 class FileDescriptor {
  public:
@@ -30,4 +31,4 @@ class FileDescriptor {
   int m_descriptor;
 };
 
-}  // namespace kal::definition::xml::details
+}  // namespace kal::definition::xml
