@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The managed part of the test command: builds the assembly (net8.0 and net48), its tests and
 # the C# example with warnings as errors, checks their formatting, runs the xunit tests on
-# .NET (net10.0) and on Mono (net48, xunit's console runner), then the package consumer test.
-# REQUIRES: the optimised CMake build in build/release (the native library), Mono.
+# .NET (net10.0) and on Mono (net48, xunit's console runner), then the package consumer tests.
+# REQUIRES: the optimised CMake build in build/release (the native library), the Windows
+# cross build in build/windows (the package's Windows DLL; scripts/windows-test.sh), Mono.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export DOTNET_NOLOGO=1 DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
