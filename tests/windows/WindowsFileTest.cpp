@@ -10,6 +10,7 @@
 
 #include "TreeSupport.h"
 #include "definition/XmlDocument.h"
+#include "support/AllocationControl.h"
 #include "support/TreePicture.h"
 
 namespace kal::definition::test {
@@ -98,6 +99,32 @@ TEST_F(WindowsFileTest, StaleTemporariesGoOpenOnesStay) {
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(open));
   EXPECT_TRUE(fs::exists(other));
+}
+
+// A save that fails at any of its allocations, the wide names' included, leaves the old
+// file as it was and no temporary behind.
+TEST_F(WindowsFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+  const fs::path target = pathGet(L"d\u00E9fs \U0001F600.xml");
+  Node old;
+  childAdd(old, "old", "old");
+  ASSERT_TRUE(XmlDocument(old).boWrite(sUtf8(target)));
+  Node tree;
+  vTreeMake(tree);
+  const std::string sPath = sUtf8(target);
+  const std::size_t allocations = kal::test::allocationFailuresSweep(
+      [&] { XmlDocument(tree).boWrite(sPath); },
+      [&](std::size_t failAt) {
+        EXPECT_EQ(namesGet(), std::vector<std::wstring>{target.filename().wstring()})
+            << "allocation " << failAt;
+        Node loaded;
+        ASSERT_TRUE(XmlDocument(loaded).boRead(sPath));
+        EXPECT_EQ(kal::test::treePicture(loaded), kal::test::treePicture(old))
+            << "allocation " << failAt;
+      });
+  EXPECT_GT(allocations, 0u);
+  Node loaded;
+  ASSERT_TRUE(XmlDocument(loaded).boRead(sPath));
+  EXPECT_EQ(kal::test::treePicture(loaded), kal::test::treePicture(tree));
 }
 
 TEST_F(WindowsFileTest, RefusedTargetsKeepTheirContent) {
