@@ -1,9 +1,17 @@
 // UTF-8 to UTF-16 in one validating pass over the source, into a result string sized
 // exactly before it (see utf16Length). When the pass meets an ill-formed sequence, the
-// result is emptied before the error is raised.
+// result is emptied before the error is raised. The pass runs on the widest path the
+// processor has (ConversionPath.h); every path stops at the same ill-formed sequence,
+// because a vector step only takes what it has checked to be well formed and leaves the
+// rest to the scalar code.
 #include "AsciiRun.h"
+#include "ConversionPath.h"
 #include "kal/str/UtfError.h"
 #include "kal/str/details/UtfConvertImpl.h"
+
+#if defined(__x86_64__)
+#include "AsciiRunX86.h"
+#endif
 
 namespace kal::str::details {
 namespace {
@@ -59,10 +67,47 @@ constexpr std::uint32_t kThreeBytes = 0x8080E0;
 constexpr std::uint32_t kFourBytesMask = 0xC0C0C0F8;
 constexpr std::uint32_t kFourBytes = 0x808080F0;
 
+// The sequences of 2, 3 and 4 bytes in `bytes` (as fourBytesRead gives them): whether their
+// value is allowed (not overlong, no surrogate, not above U+10FFFF), and writing their units.
+constexpr bool boTwoBytesValid(std::uint32_t bytes) {
+  // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
+  return (bytes & 0x1E) != 0;
+}
+void vTwoBytesWrite(std::uint32_t bytes, char16_t*& pOut) {
+  *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
+}
+
+constexpr std::uint32_t threeBytesValue(std::uint32_t bytes) {
+  return (bytes & 0x0F) << 12 | (bytes >> 2 & 0xFC0) | (bytes >> 16 & 0x3F);
+}
+constexpr bool boThreeBytesValid(std::uint32_t codePoint) {
+  return codePoint >= 0x800 && !boSurrogate(codePoint);
+}
+
+constexpr std::uint32_t fourBytesValue(std::uint32_t bytes) {
+  return (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) | (bytes >> 10 & 0xFC0) |
+         (bytes >> 24 & 0x3F);
+}
+constexpr bool boFourBytesValid(std::uint32_t codePoint) {
+  return codePoint >= 0x10000 && codePoint <= 0x10FFFF;
+}
+void vSurrogatePairWrite(std::uint32_t codePoint, char16_t*& pOut) {
+  *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+  *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+}
+
+// The vector steps over runs of sequences of one length (see the x86 forms below): none here.
+struct ScalarRuns {
+  static std::size_t twoByteRun(const char*, std::size_t, char16_t*&, std::size_t) { return 0; }
+  static std::size_t threeByteRun(const char*, std::size_t, char16_t*&, std::size_t) { return 0; }
+};
+
 // Converts `sUtf8` up to its first ill-formed sequence, writing from `pOut` on and moving it
 // past what is written; `pOutEnd` ends the room for the converted text. Runs of sequences of
-// one length stay in their own loop, so that text in one script skips the dispatch. Returns
-// the index of that sequence, or the size of `sUtf8`.
+// one length stay in their own loop, so that text in one script skips the dispatch; the
+// vector steps of `Runs` take the whole blocks of such a run that they check to be well
+// formed, and the loop the rest. Returns the index of that sequence, or the size of `sUtf8`.
+template <class Ascii, class Runs>
 std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* pOutEnd) {
   const char* p = sUtf8.data();
   const std::size_t size = sUtf8.size();
@@ -70,26 +115,33 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
   while (i < size) {
     if (codeUnit(p[i]) < 0x80) {
       const std::size_t run =
-          asciiRunCopy(p + i, size - i, pOut, static_cast<std::size_t>(pOutEnd - pOut));
+          Ascii::runCopy(p + i, size - i, pOut, static_cast<std::size_t>(pOutEnd - pOut));
       i += run;
       pOut += run;
       continue;
     }
+    const auto room = static_cast<std::size_t>(pOutEnd - pOut);
     std::uint32_t bytes = fourBytesRead(p + i, size - i);
     if ((bytes & kTwoBytesMask) == kTwoBytes) {
+      if (const std::size_t vectored = Runs::twoByteRun(p + i, size - i, pOut, room)) {
+        i += vectored;
+        continue;
+      }
       do {
-        // The leads 0xC0 and 0xC1 could only encode ASCII: overlong.
-        if ((bytes & 0x1E) == 0) {
+        if (!boTwoBytesValid(bytes)) {
           return i;
         }
-        *pOut++ = static_cast<char16_t>((bytes & 0x1F) << 6 | (bytes >> 8 & 0x3F));
+        vTwoBytesWrite(bytes, pOut);
         i += 2;
       } while (i < size && ((bytes = fourBytesRead(p + i, size - i)) & kTwoBytesMask) == kTwoBytes);
     } else if ((bytes & kThreeBytesMask) == kThreeBytes) {
+      if (const std::size_t vectored = Runs::threeByteRun(p + i, size - i, pOut, room)) {
+        i += vectored;
+        continue;
+      }
       do {
-        const std::uint32_t codePoint =
-            (bytes & 0x0F) << 12 | (bytes >> 2 & 0xFC0) | (bytes >> 16 & 0x3F);
-        if (codePoint < 0x800 || boSurrogate(codePoint)) {
+        const std::uint32_t codePoint = threeBytesValue(bytes);
+        if (!boThreeBytesValid(codePoint)) {
           return i;
         }
         *pOut++ = static_cast<char16_t>(codePoint);
@@ -98,13 +150,11 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
                ((bytes = fourBytesRead(p + i, size - i)) & kThreeBytesMask) == kThreeBytes);
     } else if ((bytes & kFourBytesMask) == kFourBytes) {
       do {
-        const std::uint32_t codePoint = (bytes & 0x07) << 18 | (bytes << 4 & 0x3F000) |
-                                        (bytes >> 10 & 0xFC0) | (bytes >> 24 & 0x3F);
-        if (codePoint < 0x10000 || codePoint > 0x10FFFF) {
+        const std::uint32_t codePoint = fourBytesValue(bytes);
+        if (!boFourBytesValid(codePoint)) {
           return i;
         }
-        *pOut++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-        *pOut++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+        vSurrogatePairWrite(codePoint, pOut);
         i += 4;
       } while (i < size &&
                ((bytes = fourBytesRead(p + i, size - i)) & kFourBytesMask) == kFourBytes);
@@ -148,11 +198,181 @@ std::size_t utf16Write(std::string_view sUtf8, char16_t*& pOut, const char16_t* 
   throw UtfError("UTF-8 code point above U+10FFFF", i);
 }
 
+template <class Ascii, class Runs, auto lengthCount = utf16Length>
+void vConvertWith(std::u16string& sUtfOut, std::string_view sUtfIn) {
+  vConvert<Ascii>(sUtfOut, sUtfIn, lengthCount, utf16Write<Ascii, Runs>, vIllFormedThrow);
+}
+
+#if defined(__x86_64__)
+
+// As utf16Length, 16 bytes a step: the counts gather in bytes, each step adding at most 2
+// to a byte, and are summed every 127 steps. The tail is counted in a copy padded with
+// zero bytes, each of which counts one unit that is taken back.
+std::size_t utf16LengthSse2(std::string_view sUtf8) {
+  const auto countOf = [](__m128i bytes, __m128i counts) {
+    // Continuation bytes are below -64 as signed bytes, leads of four bytes from -16 to -1.
+    const __m128i starts = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65));
+    const __m128i fourLeads = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)),
+                                            _mm_cmplt_epi8(bytes, _mm_setzero_si128()));
+    return _mm_sub_epi8(_mm_sub_epi8(counts, starts), fourLeads);
+  };
+  const auto sumOf = [](__m128i counts) {
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  };
+  const char* p = sUtf8.data();
+  const std::size_t size = sUtf8.size();
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (size - i >= 16) {
+    __m128i counts = _mm_setzero_si128();
+    for (int step = 0; step < 127 && size - i >= 16; ++step, i += 16) {
+      counts = countOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), counts);
+    }
+    units += sumOf(counts);
+  }
+  char tail[16] = {};
+  std::memcpy(tail, p + i, size - i);
+  return units +
+         sumOf(countOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)),
+                       _mm_setzero_si128())) -
+         (16 - (size - i));
+}
+
+// Eight sequences of two bytes in the 16 bytes `pairs` (110xxxxx 10xxxxxx, not overlong),
+// stored as their eight units at `pOut`; false, storing nothing, for anything else.
+inline bool boTwoBytesEightWrite(__m128i pairs, char16_t* pOut) {
+  // 0xC0E0 and 0x80C0 as signed 16-bit values.
+  const __m128i structure =
+      _mm_cmpeq_epi16(_mm_and_si128(pairs, _mm_set1_epi16(-0x3F20)), _mm_set1_epi16(-0x7F40));
+  const __m128i overlong =
+      _mm_cmpeq_epi16(_mm_and_si128(pairs, _mm_set1_epi16(0x1E)), _mm_setzero_si128());
+  if (_mm_movemask_epi8(_mm_andnot_si128(overlong, structure)) != 0xFFFF) {
+    return false;
+  }
+  const __m128i units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(pairs, _mm_set1_epi16(0x1F)), 6),
+                                     _mm_and_si128(_mm_srli_epi16(pairs, 8), _mm_set1_epi16(0x3F)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), units);
+  return true;
+}
+
+// Whether the byte at `p[at]` is there and a lead of `mask`/`bits` (110xxxxx: 0xE0/0xC0,
+// 1110xxxx: 0xF0/0xE0): the steps below look at the last lead of their first block before
+// they start, so that the short runs of text that changes script often cost only this look.
+inline bool boLeadAt(const char* p, std::size_t available, std::size_t at, std::uint32_t mask,
+                     std::uint32_t bits) {
+  return available > at && (codeUnit(p[at]) & mask) == bits;
+}
+
+// SSE2: runs of two-byte sequences 16 bytes a step.
+struct Sse2Runs {
+  static std::size_t twoByteRun(const char* p, std::size_t available, char16_t*& pOut,
+                                std::size_t room) {
+    if (!boLeadAt(p, available, 14, 0xE0, 0xC0)) {
+      return 0;
+    }
+    std::size_t converted = 0;
+    for (; available - converted >= 16 && room >= 8; converted += 16, pOut += 8, room -= 8) {
+      if (!boTwoBytesEightWrite(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + converted)),
+                                pOut)) {
+        break;
+      }
+    }
+    return converted;
+  }
+  static std::size_t threeByteRun(const char*, std::size_t, char16_t*&, std::size_t) { return 0; }
+};
+
+// Four sequences of three bytes in the first 12 of the 16 bytes `window` (1110xxxx 10xxxxxx
+// 10xxxxxx, not overlong, no surrogate), as four 32-bit values; false for anything else.
+KAL_STR_AVX2 bool boThreeBytesFourRead(__m128i window, __m128i& values) {
+  // Lead bytes at 0, 3, 6 and 9, continuation bytes between them; the last four not looked at.
+  const __m128i mask = _mm_setr_epi8(-0x10, -0x40, -0x40, -0x10, -0x40, -0x40, -0x10, -0x40, -0x40,
+                                     -0x10, -0x40, -0x40, 0, 0, 0, 0);
+  const __m128i bits = _mm_setr_epi8(-0x20, -0x80, -0x80, -0x20, -0x80, -0x80, -0x20, -0x80, -0x80,
+                                     -0x20, -0x80, -0x80, 0, 0, 0, 0);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(window, mask), bits)) != 0xFFFF) {
+    return false;
+  }
+  // Each sequence in a 32-bit lane, its last byte lowest.
+  const __m128i lanes =
+      _mm_shuffle_epi8(window, _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
+  values =
+      _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi32(0x3F)),
+                   _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lanes, 2), _mm_set1_epi32(0xFC0)),
+                                _mm_and_si128(_mm_srli_epi32(lanes, 4), _mm_set1_epi32(0xF000))));
+  const __m128i overlong = _mm_cmpgt_epi32(_mm_set1_epi32(0x800), values);
+  const __m128i surrogates =
+      _mm_cmpeq_epi32(_mm_and_si128(values, _mm_set1_epi32(0xF800)), _mm_set1_epi32(0xD800));
+  const __m128i bad = _mm_or_si128(overlong, surrogates);
+  return _mm_testz_si128(bad, bad);
+}
+
+// AVX2: runs of two-byte sequences 32 bytes a step, of three-byte sequences 24 bytes a step
+// (two windows of 12, a byte shuffle gathering each sequence into a lane).
+struct Avx2Runs {
+  KAL_STR_AVX2 static std::size_t twoByteRun(const char* p, std::size_t available, char16_t*& pOut,
+                                             std::size_t room) {
+    if (!boLeadAt(p, available, 30, 0xE0, 0xC0)) {
+      return Sse2Runs::twoByteRun(p, available, pOut, room);
+    }
+    std::size_t converted = 0;
+    for (; available - converted >= 32 && room >= 16; converted += 32, pOut += 16, room -= 16) {
+      const auto* pLoad = reinterpret_cast<const __m128i*>(p + converted);
+      // The second half goes first, so that a failure in it leaves the first unstored too.
+      if (!boTwoBytesEightWrite(_mm_loadu_si128(pLoad + 1), pOut + 8) ||
+          !boTwoBytesEightWrite(_mm_loadu_si128(pLoad), pOut)) {
+        break;
+      }
+    }
+    return converted + Sse2Runs::twoByteRun(p + converted, available - converted, pOut, room);
+  }
+
+  KAL_STR_AVX2 static std::size_t threeByteRun(const char* p, std::size_t available,
+                                               char16_t*& pOut, std::size_t room) {
+    if (!boLeadAt(p, available, 21, 0xF0, 0xE0)) {
+      return 0;
+    }
+    std::size_t converted = 0;
+    for (; available - converted >= 28 && room >= 8; converted += 24, pOut += 8, room -= 8) {
+      __m128i first;
+      __m128i second;
+      if (!boThreeBytesFourRead(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + converted)),
+                                first) ||
+          !boThreeBytesFourRead(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + converted + 12)), second)) {
+        break;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), _mm_packus_epi32(first, second));
+    }
+    return converted;
+  }
+};
+
+// The AVX2 path: ASCII 32 bytes a step, and the runs of Avx2Runs. (A step that gathered up
+// to four code points of one to three bytes from a 16-byte window, whatever their mix, was
+// slower on text that changes script at every word than the loops over runs of one length.)
+[[gnu::flatten]] KAL_STR_AVX2 void vConvertAvx2(std::u16string& sUtfOut, std::string_view sUtfIn) {
+  vConvertWith<Avx2Ascii, Avx2Runs, utf16LengthSse2>(sUtfOut, sUtfIn);
+}
+
+#endif
+
 }  // namespace
 
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn) {
-  vConvert(sUtfOut, sUtfIn, utf16Length, utf16Write, vIllFormedThrow);
+  switch (conversionPathGet()) {
+#if defined(__x86_64__)
+    case ConversionPath::kAvx2:
+      return vConvertAvx2(sUtfOut, sUtfIn);
+    case ConversionPath::kSse2:
+      return vConvertWith<Sse2Ascii, Sse2Runs, utf16LengthSse2>(sUtfOut, sUtfIn);
+#endif
+    default:
+      return vConvertWith<WordAscii, ScalarRuns>(sUtfOut, sUtfIn);
+  }
 }
 
 }  // namespace kal::str::details
