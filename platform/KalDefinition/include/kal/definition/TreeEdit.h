@@ -1,0 +1,33 @@
+// Editing a tree beyond adding: removing an entry with its subtree, and moving an entry
+// with its subtree to another parent. A moved subtree is not copied: its map node is
+// taken out of one children map and put into the other, so every node in it keeps its
+// address. Neither operation recurses per level. No locks: callers serialise.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "definition/Node.h"
+
+namespace kal::definition {
+
+// Raised by vChildMove when the new parent is the moved node or lies in its subtree.
+class MoveIntoSubtreeError : public std::invalid_argument {
+ public:
+  MoveIntoSubtreeError();
+  ~MoveIntoSubtreeError() override;
+};
+
+// Removes the entry `sKey` of `parent`, destroying its node and the node's subtree.
+// False, changing nothing, when `parent` has no such entry.
+bool boChildRemove(Node& parent, std::string_view sKey);
+
+// Moves the entry `sKey` of `parent`, under the same key, into `newParent`'s children.
+// Throws std::out_of_range when `parent` has no such entry, DuplicateKeyError when
+// `newParent` has that key already, and MoveIntoSubtreeError when `newParent` is the
+// moved node or one of its descendants; on any failure the tree is unchanged. Moving an
+// entry to the parent it is in changes nothing. Returns the moved node.
+Node& nodeChildMove(Node& parent, std::string_view sKey, Node& newParent);
+
+}  // namespace kal::definition
