@@ -17,6 +17,7 @@ using kal::definition::Item;
 using kal::definition::MoveIntoSubtreeError;
 using kal::definition::Node;
 using kal::definition::nodeChildMove;
+using kal::definition::nodeEntryFind;
 using kal::test::Addresses;
 using kal::test::treePicture;
 
@@ -40,6 +41,33 @@ class TreeEditTest : public testing::Test {
   Node* m_pA11 = nullptr;
   Node* m_pB = nullptr;
 };
+
+TEST_F(TreeEditTest, EntryFoundAtAnyDepthUnderItsKey) {
+  m_pA11->item().vIdSet("renamed");
+  const kal::definition::NodeEntry deep = nodeEntryFind(m_root, *m_pA11);
+  EXPECT_EQ(deep.m_pParent, m_pA1);
+  ASSERT_NE(deep.m_pKey, nullptr);
+  EXPECT_EQ(*deep.m_pKey, "a11");
+  EXPECT_EQ(nodeEntryFind(m_root, *m_pB).m_pParent, &m_root);
+  EXPECT_EQ(nodeEntryFind(m_root, m_root).m_pParent, nullptr);
+  EXPECT_EQ(nodeEntryFind(*m_pA, *m_pB).m_pKey, nullptr);  // outside a's subtree
+}
+
+TEST_F(TreeEditTest, InsertMovesAWholeSubtreeInUnderItsKey) {
+  Node subtree;
+  subtree.item() = Item("s", "S", "");
+  Node* const pInner = &subtree.nodeAdd(Item("s1", "", ""));
+  Node& inserted = kal::definition::nodeChildInsert(*m_pB, "key", std::move(subtree));
+  EXPECT_EQ(&kal::definition::details::NodeAccess::children(inserted).at("s1"), pInner);
+  EXPECT_EQ(treePicture(*m_pB), "(1:b0:0:(3:key1:s1:S0:(2:s12:s10:0:)))");
+
+  Node other;
+  other.nodeAdd(Item("o", "", ""));
+  const std::string before = treePicture(m_root, Addresses::Shown);
+  EXPECT_THROW(kal::definition::nodeChildInsert(*m_pB, "key", std::move(other)), DuplicateKeyError);
+  EXPECT_EQ(treePicture(m_root, Addresses::Shown), before);
+  EXPECT_EQ(treePicture(other), "(0:0:0:(1:o1:o0:0:))");
+}
 
 TEST_F(TreeEditTest, RemoveTakesTheWholeSubtree) {
   EXPECT_TRUE(boChildRemove(*m_pA, "a1"));

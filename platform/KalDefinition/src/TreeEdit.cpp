@@ -1,6 +1,7 @@
 // Removing and moving entries of a tree, by taking map nodes out of children maps.
 #include "kal/definition/TreeEdit.h"
 
+#include <utility>
 #include <vector>
 
 #include "kal/definition/DuplicateKeyError.h"
@@ -29,10 +30,34 @@ bool boInSubtree(Node& top, const Node& candidate) {
 
 }  // namespace
 
+NodeEntry nodeEntryFind(Node& top, const Node& node) {
+  std::vector<Node*> pending{&top};
+  while (!pending.empty()) {
+    Node* const pParent = pending.back();
+    pending.pop_back();
+    for (auto& [key, child] : NodeAccess::children(*pParent)) {
+      if (&child == &node) {
+        return {pParent, &key};
+      }
+      pending.push_back(&child);
+    }
+  }
+  return {};
+}
+
 MoveIntoSubtreeError::MoveIntoSubtreeError()
     : std::invalid_argument("a node cannot be moved into its own subtree") {}
 
 MoveIntoSubtreeError::~MoveIntoSubtreeError() = default;
+
+Node& nodeChildInsert(Node& parent, const std::string& sKey, Node&& child) {
+  Node::Children& children = NodeAccess::children(parent);
+  const auto position = children.lower_bound(sKey);
+  if (position != children.end() && position->first == sKey) {
+    throw DuplicateKeyError(sKey);
+  }
+  return children.emplace_hint(position, sKey, std::move(child))->second;
+}
 
 bool boChildRemove(Node& parent, std::string_view sKey) {
   Node::Children& children = NodeAccess::children(parent);

@@ -1,7 +1,7 @@
-// Editing a tree beyond adding: removing an entry with its subtree, and moving an entry
-// with its subtree to another parent. A moved subtree is not copied: its map node is
-// taken out of one children map and put into the other, so every node in it keeps its
-// address. Neither operation recurses per level. No locks: callers serialise.
+// Editing a tree beyond adding items: inserting a whole subtree, removing an entry with
+// its subtree, and moving an entry with its subtree to another parent. A moved subtree is not
+// copied: its map node is taken out of one children map and put into the other, so every node in it
+// keeps its address. Neither operation recurses per level. No locks: callers serialise.
 #pragma once
 
 #include <stdexcept>
@@ -18,6 +18,21 @@ class MoveIntoSubtreeError : public std::invalid_argument {
   MoveIntoSubtreeError();
   ~MoveIntoSubtreeError() override;
 };
+
+// Where a node is held: the node whose children map has its entry, and the entry's key.
+struct NodeEntry {
+  Node* m_pParent = nullptr;
+  const std::string* m_pKey = nullptr;
+};
+
+// The entry of `node` in `top`'s tree; both null when `node` is `top` or not in its
+// tree. Nodes do not know their parents: this searches the tree.
+NodeEntry nodeEntryFind(Node& top, const Node& node);
+
+// Puts `child`, with its subtree, into `parent`'s children under `sKey` and returns it
+// there; the subtree is moved, not copied. Throws DuplicateKeyError when `parent` has the
+// key already, leaving both `parent` and `child` unchanged.
+Node& nodeChildInsert(Node& parent, const std::string& sKey, Node&& child);
 
 // Removes the entry `sKey` of `parent`, destroying its node and the node's subtree.
 // False, changing nothing, when `parent` has no such entry.
