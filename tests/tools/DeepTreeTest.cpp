@@ -70,7 +70,7 @@ TEST_F(DeepTreeTest, FindGivesTheWholePath) {
 }
 
 TEST_F(DeepTreeTest, FormatAndCheckHandleIt) {
-  ToolRun result = run({"format", "deep.xml"});
+  ToolRun result = run({"format", "-i", "deep.xml"});
   ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
   result = run({"format", "--check", "deep.xml"});
   EXPECT_EQ(result.m_exitCode, 0) << result.m_sOut;

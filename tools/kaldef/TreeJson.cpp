@@ -2,29 +2,13 @@
 
 #include <string_view>
 
-#include "kal/definition/xml/Base64.h"
 #include "kaldef/Indent.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/JsonMember.h"
 #include "kaldef/TreeWalk.h"
-#include "kaldef/Utf8.h"
 
 namespace kal::tools {
 
 namespace {
-
-void vMemberAppend(std::string& out, std::string_view name, std::string_view text) {
-  out += '"';
-  out += name;
-  if (boUtf8Valid(text)) {
-    out += "\": ";
-    vJsonStringAppend(out, text);
-  } else {
-    out += "-base64\": \"";
-    kal::definition::xml::vBase64Append(out, text);
-    out += '"';
-  }
-  out += ", ";
-}
 
 class JsonWriter {
  public:
@@ -37,12 +21,12 @@ class JsonWriter {
     vIndentAppend(m_out, depth);
     m_out += '{';
     if (pKey != nullptr) {
-      vMemberAppend(m_out, "key", *pKey);
+      vJsonMemberAppend(m_out, "key", *pKey);
     }
     const definition::Item& item = node.item();
-    vMemberAppend(m_out, "id", item.sIdGet());
-    vMemberAppend(m_out, "name", item.sNameGet());
-    vMemberAppend(m_out, "description", item.sDescriptionGet());
+    vJsonMemberAppend(m_out, "id", item.sIdGet());
+    vJsonMemberAppend(m_out, "name", item.sNameGet());
+    vJsonMemberAppend(m_out, "description", item.sDescriptionGet());
     m_out += "\"children\": [";
     return true;
   }
