@@ -97,6 +97,8 @@ struct Frame {
   std::array<std::optional<std::string>, kChildren> m_texts{};
   bool m_boChildrenSeen = false;
   State m_state = State::kObjectStart;
+  std::size_t m_line = 1;  // where the object starts
+  std::size_t m_column = 1;
 };
 
 class TreeReader {
@@ -154,11 +156,16 @@ class TreeReader {
  private:
   // REQUIRES: `parent` is the frame on top; it is not valid afterwards.
   void vChildStart(Frame& parent) {
+    const std::size_t line = m_source.line();
+    const std::size_t column = m_source.column();
     vExpect('{', "a child object");
     parent.m_state = Frame::State::kAfterChild;
     auto pChild = std::make_unique<definition::Node>();
     definition::Node* const pNode = pChild.get();
-    m_frames.push_back({std::move(pChild), pNode});
+    Frame child{std::move(pChild), pNode};
+    child.m_line = line;
+    child.m_column = column;
+    m_frames.push_back(std::move(child));
   }
 
   // Reads one member and its value; for "children", up to the '['.
@@ -219,7 +226,8 @@ class TreeReader {
         definition::nodeChildInsert(*m_frames[m_frames.size() - 2].m_pNode, sKey,
                                     std::move(*frame.m_pOwned));
       } catch (const definition::DuplicateKeyError&) {
-        m_source.vRefuse("a sibling has the key " + sQuoted(sKey) + " already");
+        m_source.vRefuseAt(frame.m_line, frame.m_column,
+                           "a sibling has the key " + sQuoted(sKey) + " already");
       }
     }
     m_frames.pop_back();
