@@ -1,12 +1,19 @@
 // A definition document bound to one node record: reads a tree into that node, or
 // writes the node's tree out, to a file named by a path or to a byte stream.
 //
+// Every read takes the whole input, to the end of the file, of the stream or of the
+// bytes: a document, and after its document element only white space, comments and
+// processing instructions. It parses the input as it arrives and refuses it at the
+// first byte that cannot belong to such a document, without reading further. A refused
+// read leaves the node as it was; a read into a node that holds a tree merges by key.
+//
 // The document holds only the reference to its node; it owns nothing and keeps no
-// reference to a path or stream after a call.
+// reference to a path, stream or bytes after a call.
 #pragma once
 
 #include <cstddef>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,10 +21,22 @@
 
 namespace kal::definition {
 
+// The kinds of failure a caller may act on.
+enum class ReadStatus {
+  kRead,                 // the document was read
+  kCannotOpen,           // the file or the stream could not be opened or read
+  kNotWellFormed,        // the input is not well-formed XML
+  kNotThisFormat,        // well-formed, but not a definition document of format 1
+  kUnsupportedEncoding,  // an encoding the reader does not read, or one at odds with the mark
+  kDuplicateKey,         // two children of one node have the same key
+};
+
 // Why a read failed, for tools. Lines and columns count from 1, columns in characters;
 // both are 0 when the failure has no place in the input (a file that cannot be opened).
-// The offset counts bytes from the start of the input.
+// The offset counts bytes from the start of the input. The place is the start of the
+// piece of the input the message is about.
 struct ReadResult {
+  ReadStatus m_status = ReadStatus::kRead;
   std::size_t m_line = 0;
   std::size_t m_column = 0;
   std::size_t m_offset = 0;
@@ -30,12 +49,15 @@ class XmlDocument {
 
   bool boRead(std::string_view path);
   bool boRead(std::istream& stream);
+  // The whole input held in memory.
+  bool boRead(std::span<const std::byte> bytes);
   bool boWrite(std::string_view path) const;
   bool boWrite(std::ostream& stream) const;
 
   // The reads above, reporting in `result` why one failed.
   bool boRead(std::string_view path, ReadResult& result);
   bool boRead(std::istream& stream, ReadResult& result);
+  bool boRead(std::span<const std::byte> bytes, ReadResult& result);
 
  private:
   Node& m_definition;

@@ -1,6 +1,7 @@
 // The document reader on any bytes, by host stream and by file name, into a node that
-// holds a tree already. A refused document leaves the node as it was; a document that
-// loads from a file loads the same through a stream (which stops at the document's end);
+// holds a tree already, and as bytes in memory. A refused document leaves the node as it
+// was; a document loads from a file exactly when it loads through a stream and from its
+// bytes, and as the same tree;
 // whatever loaded saves, and loads from that save into a new root as the same tree; and
 // the host API shows every text and key of it, or raises UtfError for one that is not
 // UTF-8 (a document can carry any bytes in base64).
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "bridge/StringConvert.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
+#include "definition/XmlDocument.h"
 #include "kal/str/UtfError.h"
 #include "support/TreePicture.h"
 
@@ -118,7 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fromFile = kal::test::treePicture(byFile->node());
   KAL_FUZZ_CHECK(boStreamLoaded || fromStream == before);
   KAL_FUZZ_CHECK(boFileLoaded || fromFile == before);
-  KAL_FUZZ_CHECK(!boFileLoaded || (boStreamLoaded && fromStream == fromFile));
+  KAL_FUZZ_CHECK(boFileLoaded == boStreamLoaded && fromStream == fromFile);
+  const Ref<Node> byBytes = targetMake();
+  const bool boBytesLoaded = kal::definition::XmlDocument(byBytes->node())
+                                 .boRead(std::as_bytes(std::span(input.data(), input.size())));
+  KAL_FUZZ_CHECK(boBytesLoaded == boFileLoaded &&
+                 kal::test::treePicture(byBytes->node()) == fromFile);
+  byBytes->Dispose();
 
   if (boStreamLoaded) {
     const auto saved = gcnew<MemoryStream>();

@@ -204,7 +204,9 @@ TEST_F(LoadSaveTest, NonAsciiFileNameReachesTheFileSystemAsUtf8) {
   EXPECT_EQ(treeDump(*loaded), treeDump(*tree));
 }
 
-TEST_F(LoadSaveTest, StreamLoadStopsAfterTheDocumentAndTheNextLoadGoesOn) {
+// A stream load reads the host stream to its end: white space after the document loads
+// and leaves the stream at its end; a second document after it is refused, as in a file.
+TEST_F(LoadSaveTest, StreamLoadReadsToTheEndAndRefusesASecondDocument) {
   Ref<Node> first = rootNew();
   first->nodeAdd(u"one"_hs, u"Eins"_hs, u""_hs);
   Ref<Node> second = rootNew();
@@ -213,21 +215,18 @@ TEST_F(LoadSaveTest, StreamLoadStopsAfterTheDocumentAndTheNextLoadGoesOn) {
   auto secondBytes = System::gcnew<System::IO::MemoryStream>();
   ASSERT_TRUE(first->boWrite(firstBytes));
   ASSERT_TRUE(second->boWrite(secondBytes));
-  // The first document padded to a whole block, so that the second starts at the block
-  // edge where the first load leaves the stream: what it read ahead is whitespace.
-  std::string bytes = streamBytes(*firstBytes);
-  bytes.resize((bytes.size() / 1024 + 1) * 1024, ' ');
-  bytes += streamBytes(*secondBytes);
-  bytes += std::string(5000, ' ');
-  auto stream = memoryStream(bytes);
-
+  const std::string padded = streamBytes(*firstBytes) + std::string(5000, ' ');
+  auto stream = memoryStream(padded);
   Ref<Node> loaded = rootNew();
   ASSERT_TRUE(loaded->boRead(stream));
-  EXPECT_LE(stream->get_Position(), static_cast<std::int64_t>(bytes.size() - 5000));
+  EXPECT_EQ(stream->get_Position(), static_cast<std::int64_t>(padded.size()));
   EXPECT_EQ(treeDump(*loaded), treeDump(*first));
-  Ref<Node> next = rootNew();
-  ASSERT_TRUE(next->boRead(stream));
-  EXPECT_EQ(treeDump(*next), treeDump(*second));
+
+  const std::string both = streamBytes(*firstBytes) + streamBytes(*secondBytes);
+  stream = memoryStream(both);
+  Ref<Node> refused = rootNew();
+  EXPECT_FALSE(refused->boRead(stream));
+  EXPECT_EQ(treeDump(*refused), treeDump(*rootNew()));
 }
 
 TEST_F(LoadSaveTest, ShortSaveArrivesWholeAndAnExhaustedStreamLoadsNothing) {

@@ -4,8 +4,8 @@
 // SIGXFSZ ignored so that the write fails instead of ending the process. A load of a file,
 // or of a host stream, cut at every byte offset of a valid document fails cleanly and
 // leaves the node as it was, unless what is left is still the whole document. A file that
-// is a pipe is read only up to the document's end: neither an endless one nor one whose
-// writer keeps it open is read or waited on beyond that.
+// is a pipe is read to its end, as a regular file is, and refused at its first blocks when
+// they cannot belong to a document, however long it would go on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,11 +14,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, CutLoad,
                          [](const auto& info) { return info.param.sName; });
 
 // A pipe at a file name, fed by a thread: first `document`, then `filler` over and over
-// until `fillerAtMost` bytes of it are written or the reader goes. Without filler the
-// pipe stays open after the document until the test has seen the read return.
+// until `fillerAtMost` bytes of it are written or the reader goes; then the pipe closes.
 class FedPipe {
  public:
   FedPipe(const std::string& sPath, std::string document, std::string filler,
@@ -197,35 +193,13 @@ class FedPipe {
             boOpen = boAllWritten(descriptor, filler);
             m_fillerWritten += boOpen ? filler.size() : 0;
           }
-          if (boOpen && filler.empty()) {
-            // The pipe stays open, as a writer that has more to say keeps it, until the test
-            // has seen the read return; a read that waits for the pipe's end shows by never
-            // returning before the safety margin is up.
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_boTimedOut = !m_finished.wait_for(lock, std::chrono::seconds(60),
-                                                [this] { return m_boReadReturned; });
-          }
           if (descriptor >= 0) {
             ::close(descriptor);
           }
         });
   }
-  ~FedPipe() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_boReadReturned = true;
-    }
-    m_finished.notify_all();
-    m_feeder.join();
-  }
+  ~FedPipe() { m_feeder.join(); }
 
-  // Reports that the read has returned; true when it did so while the pipe was open.
-  bool boReturnedWhileOpen() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_boReadReturned = true;
-    m_finished.notify_all();
-    return !m_boTimedOut;
-  }
   std::size_t fillerWritten() const { return m_fillerWritten; }
 
  private:
@@ -242,10 +216,6 @@ class FedPipe {
 
   const std::string m_sPath;
   std::atomic<std::size_t> m_fillerWritten{0};
-  std::mutex m_mutex;
-  std::condition_variable m_finished;
-  bool m_boReadReturned = false;
-  bool m_boTimedOut = false;
   std::thread m_feeder;
 };
 
@@ -256,25 +226,38 @@ class PipeLoad : public ::testing::Test {
   const Ref<Node> m_root = gcnew<Node>();
 };
 
-TEST_F(PipeLoad, EndlessPipeIsNotReadToItsEnd) {
+// Refused at the first block, however much the pipe would go on delivering.
+TEST_F(PipeLoad, EndlessPipeIsRefusedAtItsFirstBlocks) {
   kal::test::vSampleTreeFill(*m_root, 3, u"kept");
   const std::string before = kal::test::treePicture(m_root->node());
   constexpr std::size_t kFillerAtMost = 64 << 20;
   FedPipe pipe(m_sPath, "", std::string(64 * 1024, '\0'), kFillerAtMost);
   EXPECT_FALSE(m_root->boRead(hostPath(m_sPath)));
-  EXPECT_LT(pipe.fillerWritten(), kFillerAtMost) << "the pipe was read to its end";
+  EXPECT_LT(pipe.fillerWritten(), std::size_t{4} << 20) << "the pipe was read on";
   EXPECT_EQ(kal::test::treePicture(m_root->node()), before);
   m_root->Dispose();
 }
 
-TEST_F(PipeLoad, DocumentFromAPipeThatStaysOpenLoadsAtItsEnd) {
+// A pipe is read to its end, as a file is: a document loads when its writer closes it,
+// and what follows the document element is held to the rule for a file.
+TEST_F(PipeLoad, DocumentLoadsAtThePipesEndAndJunkAfterItIsRefused) {
   const Ref<Node> source = gcnew<Node>();
   kal::test::vSampleTreeFill(*source, 30, u"piped");
   const std::string document = kal::test::sDocumentOf(*source);
-  FedPipe pipe(m_sPath, document, "", 0);
-  ASSERT_TRUE(m_root->boRead(hostPath(m_sPath)));
-  EXPECT_TRUE(pipe.boReturnedWhileOpen()) << "the read waited for the pipe's end";
-  EXPECT_EQ(kal::test::treePicture(m_root->node()), kal::test::treePicture(source->node()));
+  {
+    FedPipe pipe(m_sPath, document, "", 0);
+    ASSERT_TRUE(m_root->boRead(hostPath(m_sPath)));
+    EXPECT_EQ(kal::test::treePicture(m_root->node()), kal::test::treePicture(source->node()));
+  }
+  ASSERT_EQ(::unlink(m_sPath.c_str()), 0);
+  const Ref<Node> other = gcnew<Node>();
+  {
+    FedPipe pipe(m_sPath, document, "junk", std::size_t{64} << 20);
+    EXPECT_FALSE(other->boRead(hostPath(m_sPath)));
+    EXPECT_LT(pipe.fillerWritten(), std::size_t{4} << 20) << "the pipe was read on";
+  }
+  EXPECT_FALSE(other->node().boHasChildren());
+  other->Dispose();
   source->Dispose();
   m_root->Dispose();
 }

@@ -64,7 +64,7 @@ const MalformedCase kMalformedCases[] = {
     {"DuplicateKey", "<definition>\n<node id=\"a\"/>\n<node id=\"a\"/>\n</definition>\n", 3, 1},
     {"TextAfterDocument", "<definition/>\ntrailing\n", 2, 1},
     {"InvalidUtf8AfterNonAscii", "<definition name=\"Gr\xC3\xBCn \xFF\"/>", 1, 24},
-    {"DocumentType", "<?xml version=\"1.0\"?>\n<!DOCTYPE definition>\n<definition/>\n", 2, 3},
+    {"DocumentType", "<?xml version=\"1.0\"?>\n<!DOCTYPE definition>\n<definition/>\n", 2, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, MalformedTest, ::testing::ValuesIn(kMalformedCases),

@@ -97,13 +97,6 @@ class ExpatLoader {
         }
       }
     });
-    XML_SetProcessingInstructionHandler(
-        parser, [](void* pUser, const XML_Char* sTarget, const XML_Char*) {
-          static const std::regex kAsciiName("[A-Za-z_:][A-Za-z0-9_:.-]*");
-          if (!std::regex_match(sTarget, kAsciiName)) {
-            static_cast<ExpatLoader*>(pUser)->vRefuse();
-          }
-        });
     XML_SetElementHandler(
         parser,
         [](void* pUser, const XML_Char* sName, const XML_Char** attributes) {
@@ -112,9 +105,15 @@ class ExpatLoader {
         [](void* pUser, const XML_Char*) { static_cast<ExpatLoader*>(pUser)->vElementEnd(); });
     const bool boParsed = XML_Parse(parser, m_document.data(), static_cast<int>(m_document.size()),
                                     XML_TRUE) == XML_STATUS_OK;
+    if (!boParsed && XML_GetErrorCode(parser) == XML_ERROR_INVALID_TOKEN) {
+      m_invalidTokenAt = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+    }
     XML_ParserFree(parser);
     return boParsed && !m_boRefused ? std::move(m_pRoot) : nullptr;
   }
+
+  // Where expat found an invalid token, when that is why it refused the document.
+  std::optional<std::size_t> invalidTokenAtGet() const { return m_invalidTokenAt; }
 
  private:
   void vRefuse() {
@@ -187,16 +186,83 @@ class ExpatLoader {
   }
 
   std::string_view m_document;
+  std::optional<std::size_t> m_invalidTokenAt;
   XML_Parser m_parser = nullptr;
   std::unique_ptr<Node> m_pRoot;
   std::vector<Node*> m_open;
   bool m_boRefused = false;
 };
 
+// The one known difference: libexpat 2.5 judges names by XML 1.0 before its fifth
+// edition, which refuses characters above U+FFFF and many others in names; the reader,
+// as libxml2, follows the fifth edition. A processing instruction's target is the only
+// name of free choice in a document of the format, and the only one that can show it.
+// When expat refuses a non-ASCII character of a target in a document libxml2 finds
+// well-formed, the character is replaced by as many bytes of "z" (so no target turns into "xml"),
+// which changes neither the tree nor anything else about the document, and expat judges
+// that. Returns the document so changed, or none.
+std::optional<std::string> fifthEditionNameReplaced(std::string_view document, std::size_t at) {
+  const bool boLittle = document.starts_with("\xFF\xFE");
+  const bool boBig = document.starts_with("\xFE\xFF");
+  const std::size_t unit = boLittle || boBig ? 2 : 1;
+  // The ASCII character of the code unit at `i`, or -1 for another.
+  const auto ascii = [&](std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(document[k]); };
+    if (unit == 1) {
+      return byte(i) < 0x80 ? int{byte(i)} : -1;
+    }
+    const unsigned char low = byte(boLittle ? i : i + 1);
+    const unsigned char high = byte(boLittle ? i + 1 : i);
+    return high == 0 && low < 0x80 ? int{low} : -1;
+  };
+  if (at + unit > document.size() || ascii(at) >= 0) {
+    return std::nullopt;
+  }
+  std::size_t start = at;
+  while (start >= unit &&
+         (ascii(start - unit) < 0 || std::strchr(" \t\r\n?<>", ascii(start - unit)) == nullptr)) {
+    start -= unit;
+  }
+  if (start < 2 * unit || ascii(start - 2 * unit) != '<' || ascii(start - unit) != '?' ||
+      !boLibxml2WellFormed(document)) {
+    return std::nullopt;
+  }
+  std::size_t end = at + unit;
+  if (unit == 1) {
+    while (end < document.size() && (static_cast<unsigned char>(document[end]) & 0xC0) == 0x80) {
+      ++end;
+    }
+  } else {
+    const auto highByte = static_cast<unsigned char>(document[boLittle ? at + 1 : at]);
+    end += highByte >= 0xD8 && highByte <= 0xDB ? 2 : 0;
+  }
+  std::string replaced(document);
+  for (std::size_t i = at; i < end; i += unit) {
+    if (unit == 1) {
+      replaced[i] = 'z';
+    } else {
+      replaced[boLittle ? i : i + 1] = 'z';
+      replaced[boLittle ? i + 1 : i] = '\0';
+    }
+  }
+  return replaced;
+}
+
 }  // namespace
 
 std::unique_ptr<Node> referenceLoad(std::string_view document) {
-  return ExpatLoader(document).load();
+  std::string adjusted(document);
+  for (;;) {
+    ExpatLoader loader(adjusted);
+    std::unique_ptr<Node> pRoot = loader.load();
+    const std::optional<std::size_t> at = loader.invalidTokenAtGet();
+    std::optional<std::string> replaced =
+        pRoot == nullptr && at ? fifthEditionNameReplaced(adjusted, *at) : std::nullopt;
+    if (!replaced) {
+      return pRoot;
+    }
+    adjusted = std::move(*replaced);
+  }
 }
 
 bool boLibxml2WellFormed(std::string_view document) {

@@ -2,10 +2,12 @@
 // from one by truncation or a random edit: the reader accepts exactly when libexpat finds
 // it well-formed and the format's rules (checked on expat's events) accept it, and then
 // both give the same tree; whatever the reader accepts, libxml2 finds well-formed. The
-// stream form agrees with the path form up to the document element's end.
+// stream form, fed in small blocks, and the bytes form agree with the path form in
+// everything: the result, the message, its place and the tree.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 #include "BlockStreamBuf.h"
 #include "DocumentCorpus.h"
@@ -32,24 +34,27 @@ class DifferentialTest : public ::testing::Test {
       EXPECT_EQ(sTreeDescribe(node), sTreeDescribe(*pReference));
       EXPECT_TRUE(boLibxml2WellFormed(document)) << "libxml2 refuses what the reader accepts";
     }
-    // Delivered in small blocks, the stream form reads the same document. It stops at
-    // the document element's end, so it only differs when the path form found a fault
-    // after that, and then it read what a file cut there holds.
     BlockStreamBuf buffer(document, 7);
     std::istream stream(&buffer);
     Node streamed;
-    const bool boStreamed = XmlDocument(streamed).boRead(stream);
-    if (boStreamed == boRead) {
-      EXPECT_EQ(sTreeDescribe(streamed), sTreeDescribe(node));
-    } else {
-      ASSERT_TRUE(boStreamed) << "the stream form refuses what the path form accepts";
-      EXPECT_GE(result.m_offset, buffer.consumedGet())
-          << "the stream form accepts what the path form refuses: " << result.m_sMessage;
-      vFileWrite(m_sPath, document.substr(0, buffer.consumedGet()));
-      Node cut;
-      EXPECT_TRUE(XmlDocument(cut).boRead(m_sPath));
-      EXPECT_EQ(sTreeDescribe(streamed), sTreeDescribe(cut));
-    }
+    ReadResult streamResult;
+    EXPECT_EQ(XmlDocument(streamed).boRead(stream, streamResult), boRead);
+    vSameResultExpect(streamResult, result);
+    EXPECT_EQ(sTreeDescribe(streamed), sTreeDescribe(node));
+    Node fromBytes;
+    ReadResult bytesResult;
+    EXPECT_EQ(XmlDocument(fromBytes).boRead(std::as_bytes(std::span(document)), bytesResult),
+              boRead);
+    vSameResultExpect(bytesResult, result);
+    EXPECT_EQ(sTreeDescribe(fromBytes), sTreeDescribe(node));
+  }
+
+  static void vSameResultExpect(const ReadResult& result, const ReadResult& expected) {
+    EXPECT_EQ(result.m_status, expected.m_status);
+    EXPECT_EQ(result.m_sMessage, expected.m_sMessage);
+    EXPECT_EQ(result.m_line, expected.m_line);
+    EXPECT_EQ(result.m_column, expected.m_column);
+    EXPECT_EQ(result.m_offset, expected.m_offset);
   }
 
   TemporaryDirectory m_directory;

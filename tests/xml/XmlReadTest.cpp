@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 
 #include "DocumentCorpus.h"
@@ -100,12 +101,81 @@ INSTANTIATE_TEST_SUITE_P(
         {"Latin1OffsetsInInputBytes",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition id=\"\xE9\xE9\x01\"/>", 1, 62,
          61, "control character '\\x01' is not allowed"},
+        {"WrongDocumentElementAtItsStart", "\n  <root id=\"a\"/>", 2, 3, 3,
+         "the document element must be 'definition'"},
+        {"DocumentTypeAtItsStart", "<!DOCTYPE d><definition/>", 1, 1, 0,
+         "a document type declaration is not allowed"},
+        {"CommentDashesAtTheirStart", "<!-- a -- b --><definition/>", 1, 8, 7,
+         "'--' is not allowed inside a comment"},
+        {"MisplacedDeclarationAtItsStart", "<definition/>\n<?xml version=\"1.0\"?>", 2, 1, 14,
+         "misplaced or malformed XML declaration"},
+        {"VersionAtItsValue", "<?xml version=\"2.0\"?><definition/>", 1, 16, 15,
+         "unsupported XML version '2.0'"},
+        {"UnterminatedDeclarationValueAtItsQuote", "<?xml version=\"1.0>\n<definition/>", 1, 15, 14,
+         "unterminated value in the XML declaration"},
+        {"NulAfterAnAttribute", std::string("<definition id=\"a\"\0/>", 21), 1, 19, 18,
+         "a NUL byte is not allowed"},
+        {"NulInAName", std::string("<node\0/>", 8), 1, 6, 5, "a NUL byte is not allowed"},
         {"KeysShownSafely",
          "<definition><node id=\"\xE2\x82\xAC\"/><node key-base64=\"4oKsAA==\"/>"
          "<node key-base64=\"4oKsAA==\"/></definition>",
          1, 56, 57, "duplicate key '\xE2\x82\xAC\\x00'"},
     }),
     [](const auto& info) { return info.param.m_sName; });
+
+struct StatusCase {
+  std::string m_sName;
+  std::string m_document;
+  ReadStatus m_status;
+};
+
+void PrintTo(const StatusCase& status, std::ostream* pStream) {
+  *pStream << status.m_sName;
+}
+
+class ReadStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+// The kind of failure, for callers that act on it, by every form of read.
+TEST_P(ReadStatusTest, TellsTheKindOfFailure) {
+  const StatusCase& status = GetParam();
+  Node node;
+  ReadResult result;
+  XmlDocument(node).boRead(std::as_bytes(std::span(status.m_document)), result);
+  EXPECT_EQ(result.m_status, status.m_status) << result.m_sMessage;
+  EXPECT_EQ(result.m_sMessage.empty(), status.m_status == ReadStatus::kRead);
+  ReadResult streamResult;
+  boDocumentRead(node, status.m_document, streamResult);
+  EXPECT_EQ(streamResult.m_status, status.m_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ReadStatusTest,
+    ::testing::ValuesIn(std::vector<StatusCase>{
+        {"Read", "<definition/>", ReadStatus::kRead},
+        {"CutOff", "<definition", ReadStatus::kNotWellFormed},
+        {"MismatchedEndTag", "<definition></node>", ReadStatus::kNotWellFormed},
+        {"MalformedUtf8", "<definition id=\"\xC0\xAF\"/>", ReadStatus::kNotWellFormed},
+        {"OtherDocumentElement", "<root/>", ReadStatus::kNotThisFormat},
+        {"UnknownAttribute", "<definition colour=\"red\"/>", ReadStatus::kNotThisFormat},
+        {"TextContent", "<definition>text</definition>", ReadStatus::kNotThisFormat},
+        {"FormatTwo", "<definition format=\"2\"/>", ReadStatus::kNotThisFormat},
+        {"UnsupportedEncoding", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><definition/>",
+         ReadStatus::kUnsupportedEncoding},
+        {"Utf16WithoutMark", std::string("<\0d\0", 4), ReadStatus::kUnsupportedEncoding},
+        {"DuplicateKey", "<definition><node id=\"a\"/><node id=\"a\"/></definition>",
+         ReadStatus::kDuplicateKey},
+    }),
+    [](const auto& info) { return info.param.m_sName; });
+
+TEST(CannotOpenTest, IsAKindOfItsOwn) {
+  Node node;
+  ReadResult result;
+  EXPECT_FALSE(XmlDocument(node).boRead("/nonexistent/document.xml", result));
+  EXPECT_EQ(result.m_status, ReadStatus::kCannotOpen);
+  std::istream stream(nullptr);
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, result));
+  EXPECT_EQ(result.m_status, ReadStatus::kCannotOpen);
+}
 
 class MergeTest : public ::testing::Test {
  protected:

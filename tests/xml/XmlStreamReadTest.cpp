@@ -1,9 +1,13 @@
-// The stream form of the reader: it gathers the document from the stream's buffer in
-// whatever blocks arrive, stops right after the document element, and lets the buffer's
+// The stream form of the reader: it reads the stream's buffer to its end in whatever
+// blocks arrive, holds what follows the document element to the rule of a file, refuses
+// an endless stream that is no document at its first blocks, and lets the buffer's
 // failures through.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "BlockStreamBuf.h"
 #include "TreeSupport.h"
@@ -20,41 +24,98 @@ const std::string kDocument =
 
 class BlockSizeTest : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(BlockSizeTest, StopsRightAfterTheDocumentAndLeavesTheRestInTheStream) {
-  const std::string second = "<definition id=\"second\"/>";
-  BlockStreamBuf buffer(kDocument + "\n<!-- trailing -->" + second, GetParam());
-  std::istream stream(&buffer);
-  Node first;
-  ASSERT_TRUE(XmlDocument(first).boRead(stream));
-  EXPECT_EQ(first.item().sNameGet(), "a > b");
-  EXPECT_EQ(buffer.consumedGet(), kDocument.size());
-  Node next;
-  ASSERT_TRUE(XmlDocument(next).boRead(stream));
-  EXPECT_EQ(next.item().sIdGet(), "second");
-}
-
-TEST_P(BlockSizeTest, DoesNotWaitForAStreamThatGoesOn) {
-  BlockStreamBuf buffer(kDocument, GetParam(), "endless ");
+TEST_P(BlockSizeTest, ReadsToTheStreamsEndAndAllowsOnlyMiscellanyAfterTheDocument) {
+  const std::string document = kDocument + "\n<!-- trailing -->\n<?pi after?>\n";
+  BlockStreamBuf buffer(document, GetParam());
   std::istream stream(&buffer);
   Node node;
   ASSERT_TRUE(XmlDocument(node).boRead(stream));
-  EXPECT_EQ(buffer.consumedGet(), kDocument.size());
+  EXPECT_EQ(node.item().sNameGet(), "a > b");
+  EXPECT_EQ(buffer.consumedGet(), document.size());
 }
 
-TEST_P(BlockSizeTest, StopsEarlyOnAnEndlessStreamThatIsNoDocument) {
-  BlockStreamBuf buffer("", GetParam(), "no document ");
+struct TrailingCase {
+  std::string m_sName;
+  std::string m_trailing;
+  std::string m_sMessage;
+};
+
+class TrailingTest : public ::testing::TestWithParam<std::tuple<TrailingCase, std::size_t>> {};
+
+// What a file may not hold after its document element, a stream may not either: the
+// read is refused, with the same message at the same place, and changes nothing.
+TEST_P(TrailingTest, IsRefusedAsInAFile) {
+  const auto& [trailing, blockSize] = GetParam();
+  const std::string document = kDocument + trailing.m_trailing;
+  BlockStreamBuf buffer(document, blockSize);
+  std::istream stream(&buffer);
+  Node node;
+  node.item() = Item("kept", "", "");
+  ReadResult result;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, result));
+  EXPECT_EQ(result.m_sMessage, trailing.m_sMessage);
+  EXPECT_EQ(result.m_offset, kDocument.size() + trailing.m_trailing.find_first_not_of(" \n"));
+  EXPECT_EQ(node.item().sIdGet(), "kept");
+  ReadResult bytesResult;
+  EXPECT_FALSE(XmlDocument(node).boRead(std::as_bytes(std::span(document)), bytesResult));
+  EXPECT_EQ(bytesResult.m_sMessage, result.m_sMessage);
+  EXPECT_EQ(bytesResult.m_offset, result.m_offset);
+}
+
+const std::string kOnlyMiscellany =
+    "only comments, processing instructions and white space may follow the document element";
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheDocument, TrailingTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(std::vector<TrailingCase>{
+            {"Junk", "junk", kOnlyMiscellany},
+            {"SecondDocument", "\n<definition id=\"second\"/>", kOnlyMiscellany},
+            {"DocumentType", "<!DOCTYPE x>", "a document type declaration is not allowed"},
+            {"NulAndHighByte", std::string("\0\xFF", 2), "a NUL byte is not allowed"},
+            {"Declaration", " <?xml version=\"1.0\"?>", "misplaced or malformed XML declaration"},
+        }),
+        ::testing::Values(1024, 7, 1)),
+    [](const auto& info) {
+      return std::get<0>(info.param).m_sName + "Of" + std::to_string(std::get<1>(info.param));
+    });
+
+// Two documents in one stream are refused, as in one file; the stream is read to its end.
+TEST(TwoDocumentsTest, AreRefusedAndTheStreamIsReadToItsEnd) {
+  std::istringstream stream(kDocument + "<definition id=\"second\"/>");
+  Node node;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream));
+  Node next;
+  ReadResult result;
+  EXPECT_FALSE(XmlDocument(next).boRead(stream, result));
+  EXPECT_EQ(result.m_sMessage, "unexpected end of input: no document element");
+}
+
+TEST_P(BlockSizeTest, AnEndlessStreamThatIsNoDocumentIsRefusedAtItsFirstBlock) {
+  for (const std::string& filler : {std::string("y\n"), std::string(1, '\0')}) {
+    BlockStreamBuf buffer("", GetParam(), filler);
+    std::istream stream(&buffer);
+    Node node;
+    EXPECT_FALSE(XmlDocument(node).boRead(stream));
+    EXPECT_LE(buffer.consumedGet(), GetParam() + 3);  // the first bytes decide the encoding
+  }
+}
+
+TEST_P(BlockSizeTest, AnEndlessStreamWithJunkAfterTheDocumentIsRefusedSoon) {
+  BlockStreamBuf buffer(kDocument, GetParam(), "endless ");
   std::istream stream(&buffer);
   Node node;
   EXPECT_FALSE(XmlDocument(node).boRead(stream));
-  EXPECT_LE(buffer.consumedGet(), GetParam() + 3);  // the first bytes decide the encoding
+  EXPECT_LE(buffer.consumedGet(), kDocument.size() + 64 * 1024 + GetParam());
 }
 
 TEST_P(BlockSizeTest, ReadsUtf16SplitAcrossBlocks) {
   for (const bool boBigEndian : {false, true}) {
     const std::string document = sUtf16Make(
-        "<definition id=\"\xF0\x9F\x98\x80\"><node id=\"\xC3\xA9\" name=\"'>'\"/></definition>",
+        "<definition id=\"\xF0\x9F\x98\x80\"><node id=\"\xC3\xA9\" name=\"'>'\"/></definition>"
+        "<!-- after -->",
         boBigEndian);
-    BlockStreamBuf buffer(document + sUtf16Make("<!-- after -->", boBigEndian), GetParam());
+    BlockStreamBuf buffer(document, GetParam());
     std::istream stream(&buffer);
     Node node;
     ASSERT_TRUE(XmlDocument(node).boRead(stream));

@@ -1,37 +1,11 @@
 #include "kaldef/FileIo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace kal::tools {
-
-FileDescriptor::~FileDescriptor() {
-  if (m_fd >= 0) {
-    ::close(m_fd);
-  }
-}
-
-bool boAllRead(int fd, std::string& bytes) {
-  constexpr std::size_t kBlock = 64 * 1024;
-  bytes.clear();
-  std::size_t length = 0;
-  for (;;) {
-    if (bytes.size() - length < kBlock) {
-      bytes.resize(std::max(2 * bytes.size(), length + kBlock));
-    }
-    const ssize_t received = ::read(fd, bytes.data() + length, bytes.size() - length);
-    if (received < 0 && errno == EINTR) {
-      continue;
-    }
-    if (received <= 0) {
-      bytes.resize(length);
-      return received == 0;
-    }
-    length += static_cast<std::size_t>(received);
-  }
-}
 
 bool boAllWritten(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -45,6 +19,40 @@ bool boAllWritten(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+DescriptorStreamBuf::DescriptorStreamBuf(int fd, std::string* pKept)
+    : m_fd(fd), m_pKept(pKept), m_pBlock(new char[kBlock]) {}
+
+DescriptorStreamBuf::int_type DescriptorStreamBuf::underflow() {
+  if (m_error != 0) {
+    return traits_type::eof();
+  }
+  ssize_t received = 0;
+  do {
+    received = ::read(m_fd, m_pBlock.get(), kBlock);
+  } while (received < 0 && errno == EINTR);
+  if (received < 0) {
+    m_error = errno;
+  }
+  if (received <= 0) {
+    return traits_type::eof();
+  }
+  const auto length = static_cast<std::size_t>(received);
+  if (m_pKept != nullptr) {
+    m_pKept->append(m_pBlock.get(), length);
+  }
+  setg(m_pBlock.get(), m_pBlock.get(), m_pBlock.get() + length);
+  return traits_type::to_int_type(m_pBlock[0]);
+}
+
+std::streamsize DescriptorStreamBuf::showmanyc() {
+  struct stat status {};
+  if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return 0;
+  }
+  const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+  return position >= 0 && status.st_size > position ? status.st_size - position : 0;
 }
 
 }  // namespace kal::tools

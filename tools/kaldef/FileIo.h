@@ -1,29 +1,39 @@
-// The few POSIX file operations the tool makes itself: whole reads, whole writes, and a
-// descriptor that closes itself. Each retries on EINTR and leaves errno set on failure.
+// The few POSIX file operations the tool makes itself: whole writes, and a stream
+// buffer that reads a descriptor. Each retries on EINTR.
 #pragma once
 
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
 namespace kal::tools {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor();
+// Leaves errno set on failure.
+bool boAllWritten(int fd, std::string_view bytes);
 
-  bool boValid() const { return m_fd >= 0; }
-  int get() const { return m_fd; }
+// Delivers what `fd` delivers, each block as soon as one read returns it, up to its end;
+// with `pKept`, also appends every byte delivered there. A failed read ends the input
+// and is kept for errorGet. For a regular file it tells how much is left, so that a
+// reader can make room for all of it at once.
+class DescriptorStreamBuf : public std::streambuf {
+ public:
+  DescriptorStreamBuf(int fd, std::string* pKept);
+
+  // The errno of the read that failed, or 0.
+  int errorGet() const { return m_error; }
+
+ protected:
+  int_type underflow() override;
+  std::streamsize showmanyc() override;
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
   int m_fd;
+  std::string* m_pKept;
+  int m_error = 0;
+  std::unique_ptr<char[]> m_pBlock;
 };
-
-// Replaces `bytes` with everything `fd` delivers up to its end.
-bool boAllRead(int fd, std::string& bytes);
-
-bool boAllWritten(int fd, std::string_view bytes);
 
 }  // namespace kal::tools

@@ -23,27 +23,31 @@ class DeclarationReader : private TextCursor {
 
   Declaration declarationRead() {
     Declaration declaration;
-    if (!(boAt("<?xml") && m_pEnd - m_p > 5 && boWhitespace(m_p[5]))) {
-      declaration.m_end = offsetGet();
+    const char* const pStart = m_p;
+    if (!boSkip("<?xml") || boAtEnd() || !boWhitespace(*m_p)) {
+      declaration.m_end = static_cast<std::size_t>(pStart - m_pBegin);
       return declaration;
     }
-    m_p += 5;
     const std::string_view sVersion = valueRead("version", true);
     if (!(sVersion.size() >= 3 && sVersion.substr(0, 2) == "1." &&
           std::all_of(sVersion.begin() + 2, sVersion.end(), boAsciiDigit))) {
-      vFail("unsupported XML version " + sQuoted(sVersion));
+      vFailAt(sVersion.data(), "unsupported XML version " + sQuoted(sVersion));
     }
-    declaration.m_sEncoding = valueRead("encoding", false);
-    if (declaration.m_sEncoding.data() != nullptr &&
-        !(boAsciiLetter(declaration.m_sEncoding.front()) &&
-          std::all_of(declaration.m_sEncoding.begin(), declaration.m_sEncoding.end(), [](char c) {
+    const std::string_view sEncoding = valueRead("encoding", false);
+    if (sEncoding.data() != nullptr &&
+        !(boAsciiLetter(sEncoding.front()) &&
+          std::all_of(sEncoding.begin(), sEncoding.end(), [](char c) {
             return boAsciiLetter(c) || boAsciiDigit(c) || c == '.' || c == '_' || c == '-';
           }))) {
-      vFail("malformed encoding name in the XML declaration");
+      vFailAt(sEncoding.data(), "malformed encoding name in the XML declaration");
+    }
+    if (sEncoding.data() != nullptr) {
+      declaration.m_sEncoding = sEncoding;
+      declaration.m_encodingOffset = static_cast<std::size_t>(sEncoding.data() - m_pBegin);
     }
     const std::string_view sStandalone = valueRead("standalone", false);
     if (sStandalone.data() != nullptr && sStandalone != "yes" && sStandalone != "no") {
-      vFail("standalone must be 'yes' or 'no' in the XML declaration");
+      vFailAt(sStandalone.data(), "standalone must be 'yes' or 'no' in the XML declaration");
     }
     boWhitespaceSkip();
     if (!boSkip("?>")) {
@@ -75,11 +79,11 @@ class DeclarationReader : private TextCursor {
     }
     const char quote = *m_p++;
     const char* const pValue = m_p;
-    while (m_p != m_pEnd && *m_p != quote && *m_p != '<' && *m_p != '>') {
+    while (!boAtEnd() && *m_p != quote && *m_p != '<' && *m_p != '>') {
       ++m_p;
     }
     if (!boSkip(std::string_view(&quote, 1))) {
-      vFail("unterminated value in the XML declaration");
+      vFailAt(pValue - 1, "unterminated value in the XML declaration");
     }
     const std::string_view sValue(pValue, static_cast<std::size_t>(m_p - 1 - pValue));
     if (sValue.empty()) {
@@ -91,8 +95,8 @@ class DeclarationReader : private TextCursor {
 
 }  // namespace
 
-Declaration declarationRead(std::string_view text, std::size_t offset) {
-  return DeclarationReader(text, offset).declarationRead();
+Declaration declarationRead(std::string_view text, std::size_t offset, bool boFinal) {
+  return DeclarationReader(text, offset, boFinal).declarationRead();
 }
 
 bool boEncodingNamed(std::string_view sDeclared, std::string_view sEncoding) {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ByteSetScan.h"
 #include "Utf8.h"
 #include "kal/definition/xml/Base64.h"
 
@@ -103,92 +102,25 @@ constexpr std::size_t kCopySlack = kOpeningCopied + kReferenceCopied + 8;
 constexpr std::size_t kPieceSize = 4096;
 constexpr std::size_t kPieceRoom = kEscapedGrowth * kPieceSize + kCopySlack;
 
-constexpr std::uint64_t bytesBroadcast(unsigned char c) {
-  return 0x0101010101010101ULL * c;
-}
-
-// A mask with the high bit set in the bytes of `word` that are below 0x20, at or above
-// 0x80, or one of & < > ". A borrow may also flag a byte above a flagged one in the word
-// (after it in memory on little-endian machines, before it on big-endian ones).
-inline std::uint64_t attentionMask(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = bytesBroadcast(0x01);
-  constexpr std::uint64_t kHighBits = bytesBroadcast(0x80);
-  const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
-  const std::uint64_t controls = (word - bytesBroadcast(0x20)) & ~word;
-  // x | 2 is '>' for '<' and '>' alone, x | 4 is '&' for '"' and '&' alone.
-  const std::uint64_t angles = zeroBytes((word | bytesBroadcast(0x02)) ^ bytesBroadcast('>'));
-  const std::uint64_t quoteAmps = zeroBytes((word | bytesBroadcast(0x04)) ^ bytesBroadcast('&'));
-  return (word | controls | angles | quoteAmps) & kHighBits;
-}
-
-inline std::size_t firstFlaggedByte(std::uint64_t mask) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
-  }
-}
-
-// The fewer than eight bytes left before `pStop`, followed by plain padding. Never reads
-// outside [pFirst, pStop), and never through memory written byte by byte (which would
-// stall the load).
-inline std::uint64_t tailWordLoad(const char* p, const char* pStop, const char* pFirst) {
-  constexpr std::uint64_t kPlainPadding = bytesBroadcast('a');
-  constexpr bool boLittle = std::endian::native == std::endian::little;
-  const auto available = static_cast<std::size_t>(pStop - p);
-  std::uint64_t word = 0;
-  const std::size_t paddingBits = 8 * (8 - available);
-  const std::uint64_t padding =
-      boLittle ? kPlainPadding << (64 - paddingBits) : kPlainPadding >> (64 - paddingBits);
-  if (pStop - pFirst >= 8) {
-    // The last eight bytes, shifted so the ones already looked at drop out.
-    std::memcpy(&word, pStop - 8, 8);
-    return (boLittle ? word >> paddingBits : word << paddingBits) | padding;
-  }
-  for (std::size_t i = 0; i < available; ++i) {
-    const std::size_t shift = boLittle ? 8 * i : 8 * (7 - i);
-    word |= std::uint64_t{static_cast<unsigned char>(p[i])} << shift;
-  }
-  return word | padding;
-}
+// The bytes an attribute value needs to look at: controls, bytes above 0x7F (a
+// multi-byte character, checked whole), and those that become references.
+constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
 
 // Escapes every character that starts before `pStop` into `pOut`, which has room for
-// kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Eight
-// bytes are looked at and copied at once, and only a flagged byte is looked at alone.
-// Returns where the next character starts, or nullptr at the first one XML cannot carry.
+// kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Runs
+// of plain bytes are found by the byte-set scanner and copied whole. Returns where the
+// next character starts, or nullptr at the first one XML cannot carry.
 const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
-  const char* const pFirst = p;
   char* pWrite = pOut;
   while (p < pStop) {
-    std::uint64_t mask = 0;
-    // Whole words with nothing to look at, the common case, in a tight loop.
-    while (pStop - p >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, p, 8);
-      std::memcpy(pWrite, &word, 8);
-      mask = attentionMask(word);
-      if (mask != 0) {
-        break;
-      }
-      p += 8;
-      pWrite += 8;
-    }
-    if (mask == 0) {
-      if (p == pStop) {
-        break;
-      }
-      const std::uint64_t word = tailWordLoad(p, pStop, pFirst);
-      std::memcpy(pWrite, &word, 8);
-      mask = attentionMask(word);
-      if (mask == 0) {
-        pWrite += pStop - p;
-        p = pStop;
-        break;
-      }
-    }
-    const std::size_t plain = firstFlaggedByte(mask);
-    p += plain;
+    const char* const pAttention = byteSetFind<kAttentionBytes>(p, pStop);
+    const auto plain = static_cast<std::size_t>(pAttention - p);
+    std::memcpy(pWrite, p, plain);
     pWrite += plain;
+    p = pAttention;
+    if (p == pStop) {
+      break;
+    }
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
       const std::size_t length = multiByteCharLength(p, pEnd);
@@ -202,12 +134,8 @@ const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, cha
       std::memcpy(pWrite, kReferences[c].m_bytes.data(), kReferenceCopied);
       pWrite += kReferences[c].m_size;
       ++p;
-    } else if (c < 0x20) {
-      return nullptr;
     } else {
-      // Flagged only by a borrow (big-endian): it stands for itself.
-      *pWrite++ = static_cast<char>(c);
-      ++p;
+      return nullptr;  // a control character XML does not allow
     }
   }
   pOut = pWrite;

@@ -1,67 +1,88 @@
 #include "FileInput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-
-#include "DocumentEndScanner.h"
-#include "FileDescriptor.h"
-#include "MessageText.h"
 
 namespace kal::definition::xml::details {
 
-bool boFileRead(std::string_view path, std::string& bytes, std::string& sError) {
-  const auto boFail = [&](const char* sWhat) {
-    sError = std::string(sWhat) + " " + sQuoted(path) + ": " + std::strerror(errno);
-    return false;
-  };
-  if (path.find('\0') != std::string_view::npos) {
-    errno = EINVAL;
-    return boFail("cannot open");
-  }
-  const FileDescriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat status {};
-  if (!file.boValid() || ::fstat(file.get(), &status) != 0) {
-    return boFail("cannot open");
-  }
-  // Sized from the file, plus room to notice that it grew. Files that report no size
-  // (pipes, devices) may never end, or only when their writer lets go: they are read as
-  // a stream is, only until the document's end is in sight.
-  const bool boRegular = S_ISREG(status.st_mode);
-  std::size_t capacity = boRegular ? static_cast<std::size_t>(status.st_size) + 1 : 0;
-  DocumentEndScanner scanner;
-  bytes.clear();
-  std::size_t length = 0;
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+// A read takes at most this much, so that an input is refused after the block that
+// shows its fault, however large the file.
+constexpr std::size_t kReadMax = 1024 * 1024;
+// Room is made for at most this much of a file's expected size at once.
+constexpr std::size_t kReserveMax = 256 * 1024 * 1024;
+
+// Room for the next read: for all that is still expected (up to a bound), so the text
+// need not move as it grows, or for a block when nothing is known.
+std::span<char> roomFor(DocumentReader& reader, std::size_t expected) {
+  return reader.roomGet(expected != 0 ? std::min(expected, kReserveMax) : kBlock);
+}
+
+bool boReaderEnd(DocumentReader& reader, ReadResult& result) {
+  const bool boRead = reader.boEnd();
+  result = reader.resultGet();
+  return boRead;
+}
+
+}  // namespace
+
+bool boDescriptorRead(int descriptor, std::size_t expected, DocumentReader& reader,
+                      const std::string& sWhat, ReadResult& result) {
   for (;;) {
-    if (length == capacity) {
-      capacity = std::max<std::size_t>(capacity * 2, 64 * 1024);
-    }
-    bytes.resize(capacity);
-    const ssize_t received = ::read(file.get(), bytes.data() + length, capacity - length);
+    const std::span<char> room = roomFor(reader, expected);
+    const ssize_t received = ::read(descriptor, room.data(), std::min(room.size(), kReadMax));
     if (received < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return boFail("cannot read");
+      result = ReadResult();
+      result.m_status = ReadStatus::kCannotOpen;
+      result.m_sMessage = sWhat + ": " + std::strerror(errno);
+      return false;
     }
     if (received == 0) {
-      break;
+      return boReaderEnd(reader, result);
     }
-    length += static_cast<std::size_t>(received);
-    if (!boRegular) {
-      if (const std::optional<std::size_t> end = scanner.endFind({bytes.data(), length})) {
-        length = *end;
-        break;
+    if (!reader.boAdded(static_cast<std::size_t>(received))) {
+      result = reader.resultGet();
+      return false;
+    }
+    expected -= std::min(expected, static_cast<std::size_t>(received));
+  }
+}
+
+bool boBufferRead(std::streambuf& buffer, DocumentReader& reader, ReadResult& result) {
+  using Traits = std::streambuf::traits_type;
+  // What the buffer says it holds before it must refill (all of a string stream's, the
+  // rest of a regular file's) is what room is made for at first.
+  auto expected = static_cast<std::size_t>(std::max<std::streamsize>(buffer.in_avail(), 0));
+  for (;;) {
+    std::streamsize available = buffer.in_avail();
+    if (available <= 0) {
+      if (available < 0 || Traits::eq_int_type(buffer.sgetc(), Traits::eof())) {
+        return boReaderEnd(reader, result);
       }
+      // A buffer without a get area hands out one character at a time.
+      available = std::max<std::streamsize>(buffer.in_avail(), 1);
+    }
+    const std::span<char> room = roomFor(reader, expected);
+    const std::streamsize received =
+        buffer.sgetn(room.data(), std::min({available, static_cast<std::streamsize>(room.size()),
+                                            static_cast<std::streamsize>(kReadMax)}));
+    if (received <= 0) {
+      return boReaderEnd(reader, result);
+    }
+    expected -= std::min(expected, static_cast<std::size_t>(received));
+    if (!reader.boAdded(static_cast<std::size_t>(received))) {
+      result = reader.resultGet();
+      return false;
     }
   }
-  bytes.resize(length);
-  return true;
 }
 
 }  // namespace kal::definition::xml::details

@@ -1,6 +1,5 @@
 #include "Transcode.h"
 
-#include "ParseError.h"
 #include "Utf8.h"
 
 namespace kal::definition::xml::details {
@@ -38,7 +37,8 @@ void vLatin1Transcode(std::string_view bytes, std::string& out) {
   }
 }
 
-void vUtf16Transcode(std::string_view bytes, bool boBigEndian, std::string& out) {
+Utf16Transcoded utf16Transcode(std::string_view bytes, bool boBigEndian, bool boFinal,
+                               std::string& out) {
   out.reserve(out.size() + bytes.size() / 2 * 3);
   const auto unit = [&bytes, boBigEndian](std::size_t i) {
     const auto first = static_cast<unsigned char>(bytes[i]);
@@ -49,17 +49,21 @@ void vUtf16Transcode(std::string_view bytes, bool boBigEndian, std::string& out)
   for (; i + 2 <= bytes.size(); i += 2) {
     char32_t c = unit(i);
     if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c < 0xDC00 && i + 4 > bytes.size() && !boFinal) {
+        break;  // the low surrogate is still to come
+      }
       if (c >= 0xDC00 || i + 4 > bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) {
-        throw ParseError("unpaired UTF-16 surrogate", out.size());
+        return {i, "unpaired UTF-16 surrogate"};
       }
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
       i += 2;
     }
     utf8Append(out, c);
   }
-  if (i != bytes.size()) {
-    throw ParseError("UTF-16 input ends in the middle of a code unit", out.size());
+  if (boFinal && i != bytes.size()) {
+    return {i, "UTF-16 input ends in the middle of a code unit"};
   }
+  return {i, nullptr};
 }
 
 }  // namespace kal::definition::xml::details

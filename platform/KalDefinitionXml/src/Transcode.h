@@ -14,7 +14,15 @@ std::size_t byteOrderMarkLength(ByteOrderMark mark);
 
 void vLatin1Transcode(std::string_view bytes, std::string& out);
 
-// Raises ParseError at the end of `out` for an odd trailing byte or a lone surrogate.
-void vUtf16Transcode(std::string_view bytes, bool boBigEndian, std::string& out);
+struct Utf16Transcoded {
+  std::size_t m_taken;   // the bytes transcoded
+  const char* m_sFault;  // why it stopped before the end, or null
+};
+
+// Appends the UTF-8 of the code units of `bytes` to `out`, up to a lone surrogate. Unless
+// `boFinal`, a unit or a surrogate pair cut off at the end is left for the next call;
+// with it, an odd trailing byte is a fault.
+Utf16Transcoded utf16Transcode(std::string_view bytes, bool boBigEndian, bool boFinal,
+                               std::string& out);
 
 }  // namespace kal::definition::xml::details

@@ -2,11 +2,19 @@
 // comments, processing instructions and white space around the document element, and
 // the element itself with every node below it. No recursion: the open elements are kept
 // in a list, so any depth parses in constant stack.
+//
+// The parser takes the text as it arrives. It reads every whole piece of markup it has
+// (a tag, a comment, a processing instruction, a reference, a run of white space) and
+// stops before one that is cut off, to read it again, whole, once more text has come.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "TextCursor.h"
 #include "definition/Node.h"
 
 namespace kal::definition::xml::details {
@@ -16,8 +24,57 @@ struct ParsedTree {
   std::size_t m_depth{};  // the number of levels of nodes below the root
 };
 
-// Parses `text` from `offset` (just after any XML declaration) to its end; raises
-// ParseError for anything that is not a well-formed document of the format.
-ParsedTree treeParse(std::string_view text, std::size_t offset);
+class TreeParser : private TextCursor {
+ public:
+  // The body starts at `offset` of the text, just after any XML declaration.
+  explicit TreeParser(std::size_t offset);
+
+  // Parses on from where the last call stopped. `text` is all the text so far (it may
+  // have moved since the last call, and only grows); `boFinal` says that no more comes.
+  // True once the document is complete, which only a final text can be. Raises
+  // ParseError for anything that is not a well-formed document of the format.
+  bool boParse(std::string_view text, bool boFinal);
+
+  // Where the next call goes on: the start of the piece of markup that was cut off.
+  std::size_t resumeOffsetGet() const { return m_resume; }
+
+  ParsedTree& treeGet() { return m_tree; }
+
+ private:
+  enum class Phase { kProlog, kContent, kEpilog };
+  enum Field { kKey, kId, kName, kDescription, kFieldCount };
+
+  void vPieceRead();
+  bool boMiscRead();
+  void vDocumentElementRead();
+  void vContentPieceRead();
+  [[noreturn]] void vMarkupDeclarationRefuse(const char* pMarkup);
+  void vCommentSkip();
+  void vProcessingInstructionSkip();
+  const char* pNameCharsSkip(const char* p, bool boStart);
+  void vCharsSkipTo(char stop, const char* sWhere);
+  void vMultiByteCharSkip();
+  std::string_view nameRead();
+  bool boAttributesRead(bool boDocumentElement);
+  void vValueRead(char quote, std::string& out);
+  char32_t referenceRead();
+  void vTextsResolve();
+  void vItemFill(Item& item) const;
+  Node& childAdd(Node& parent, const char* pTag);
+
+  ParsedTree m_tree;
+  Phase m_phase = Phase::kProlog;
+  std::vector<Node*> m_open;  // the elements open in the content, innermost last
+  std::size_t m_resume;
+
+  // The element being read: each text field's value, whether it was given, and whether
+  // as base64. Kept across elements so their buffers are reused.
+  std::array<std::string, kFieldCount> m_values;
+  std::array<bool, kFieldCount> m_present{};
+  std::array<bool, kFieldCount> m_base64{};
+  std::array<const char*, kFieldCount> m_pValues{};
+  std::string m_decoded;
+  std::string m_format;
+};
 
 }  // namespace kal::definition::xml::details

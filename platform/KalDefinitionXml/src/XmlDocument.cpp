@@ -1,18 +1,24 @@
-// The four document operations, and the reads that report why they failed.
+// The document operations. Every read feeds one DocumentReader and applies its tree to
+// the bound node only when the whole input was a document.
 #include "definition/XmlDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "AtomicFile.h"
-#include "DocumentParse.h"
+#include "DocumentReader.h"
 #include "DocumentWriter.h"
 #include "FileInput.h"
-#include "StreamInput.h"
+#include "MessageText.h"
 #include "TreeMerge.h"
+#include "kal/definition/xml/FileDescriptor.h"
 
 namespace kal::definition {
 
@@ -20,19 +26,21 @@ namespace {
 
 using namespace xml::details;
 
-// Parses the whole input into a tree of its own first, and merges it into `node` only
-// when that succeeded: a refused document leaves the node as it was.
-bool boDocumentApply(Node& node, std::string_view input, ReadResult& result) {
-  std::optional<ParsedTree> tree = documentParse(input, result);
-  if (!tree) {
+// Merges the tree the reader read into `node`, which it leaves as it was when `boRead`
+// is false: a refused document changes nothing.
+bool boTreeApply(bool boRead, Node& node, DocumentReader& reader, ReadResult& result) {
+  if (!boRead) {
     return false;
   }
-  vTreeMerge(node, std::move(tree->m_root), tree->m_depth);
+  ParsedTree& tree = reader.treeGet();
+  vTreeMerge(node, std::move(tree.m_root), tree.m_depth);
+  result = ReadResult();
   return true;
 }
 
-bool boRefused(ReadResult& result, std::string sMessage) {
+bool boCannotOpen(ReadResult& result, std::string sMessage) {
   result = ReadResult();
+  result.m_status = ReadStatus::kCannotOpen;
   result.m_sMessage = std::move(sMessage);
   return false;
 }
@@ -40,12 +48,26 @@ bool boRefused(ReadResult& result, std::string sMessage) {
 }  // namespace
 
 bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
-  std::string bytes;
-  std::string sError;
-  if (!boFileRead(path, bytes, sError)) {
-    return boRefused(result, std::move(sError));
+  const auto boFail = [&result, path](const char* sWhat) {
+    return boCannotOpen(result,
+                        std::string(sWhat) + " " + sQuoted(path) + ": " + std::strerror(errno));
+  };
+  if (path.find('\0') != std::string_view::npos) {
+    errno = EINVAL;
+    return boFail("cannot open");
   }
-  return boDocumentApply(m_definition, bytes, result);
+  const xml::FileDescriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (!file.boValid() || ::fstat(file.get(), &status) != 0) {
+    return boFail("cannot open");
+  }
+  // Files that report no size (pipes, devices) are read to their end all the same.
+  const std::size_t expected =
+      S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 0;
+  DocumentReader reader;
+  const bool boRead =
+      boDescriptorRead(file.get(), expected, reader, "cannot read " + sQuoted(path), result);
+  return boTreeApply(boRead, m_definition, reader, result);
 }
 
 // Works on the stream's buffer directly: the stream's own members would catch the
@@ -53,11 +75,19 @@ bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
 bool XmlDocument::boRead(std::istream& stream, ReadResult& result) {
   std::streambuf* const pBuffer = stream.rdbuf();
   if (pBuffer == nullptr) {
-    return boRefused(result, "the stream has no buffer");
+    return boCannotOpen(result, "the stream has no buffer");
   }
-  std::string bytes;
-  vDocumentGather(*pBuffer, bytes);
-  return boDocumentApply(m_definition, bytes, result);
+  DocumentReader reader;
+  const bool boRead = boBufferRead(*pBuffer, reader, result);
+  return boTreeApply(boRead, m_definition, reader, result);
+}
+
+bool XmlDocument::boRead(std::span<const std::byte> bytes, ReadResult& result) {
+  DocumentReader reader;
+  const bool boRead =
+      reader.boWholeRead({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  result = reader.resultGet();
+  return boTreeApply(boRead, m_definition, reader, result);
 }
 
 bool XmlDocument::boRead(std::string_view path) {
@@ -68,6 +98,11 @@ bool XmlDocument::boRead(std::string_view path) {
 bool XmlDocument::boRead(std::istream& stream) {
   ReadResult result;
   return boRead(stream, result);
+}
+
+bool XmlDocument::boRead(std::span<const std::byte> bytes) {
+  ReadResult result;
+  return boRead(bytes, result);
 }
 
 bool XmlDocument::boWrite(std::string_view path) const {

@@ -1,0 +1,106 @@
+// Finds the first byte of a set in a run of bytes, sixteen bytes at a time with SSE2
+// where it is there and eight at a time in a machine word otherwise. The sets are those
+// of text that is copied as it is up to the next byte that needs a look of its own:
+// every control below 0x20, every byte above 0x7F, and a few ASCII bytes more.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kal::definition::xml::details {
+
+// The bytes below 0x20, above 0x7F, and the ASCII bytes of `m_extra`.
+struct ByteSet {
+  std::array<char, 4> m_extra{};
+  std::size_t m_extraCount = 0;
+  std::array<bool, 256> m_members{};
+};
+
+// The set with `sExtra` (at most four printable ASCII bytes) added.
+consteval ByteSet byteSetMake(std::string_view sExtra) {
+  ByteSet set;
+  for (int c = 0; c < 256; ++c) {
+    set.m_members[c] = c < 0x20 || c >= 0x80;
+  }
+  for (const char c : sExtra) {
+    set.m_extra[set.m_extraCount++] = c;
+    set.m_members[static_cast<unsigned char>(c)] = true;
+  }
+  return set;
+}
+
+namespace scan {
+
+// The eight bytes at `p` as one word, the first byte in the lowest bits.
+inline std::uint64_t wordLoad(const char* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+  }
+  return word;
+}
+
+// The high bit of each byte of `word` in the set. Bytes above the lowest one flagged
+// may be flagged wrongly (borrows), so only that lowest one is to be trusted.
+template <ByteSet kSet>
+std::uint64_t memberMask(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::uint64_t mask = (word - kOnes * 0x20) | word;
+  for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
+    const std::uint64_t v = word ^ (kOnes * static_cast<unsigned char>(kSet.m_extra[i]));
+    mask |= (v - kOnes) & ~v;
+  }
+  return mask & kHighs;
+}
+
+// The portable path.
+template <ByteSet kSet>
+const char* wordsFind(const char* p, const char* pEnd) {
+  for (; pEnd - p >= 8; p += 8) {
+    const std::uint64_t mask = memberMask<kSet>(wordLoad(p));
+    if (mask != 0) {
+      return p + std::countr_zero(mask) / 8;
+    }
+  }
+  while (p != pEnd && !kSet.m_members[static_cast<unsigned char>(*p)]) {
+    ++p;
+  }
+  return p;
+}
+
+}  // namespace scan
+
+// The first byte of `kSet` in [p, pEnd), or `pEnd`.
+template <ByteSet kSet>
+const char* byteSetFind(const char* p, const char* pEnd) {
+#if defined(__SSE2__)
+  for (; pEnd - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed, so the bytes above 0x7F count as below 0x20 too.
+    __m128i members = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+    for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
+      members = _mm_or_si128(members, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet.m_extra[i])));
+    }
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(members));
+    if (mask != 0) {
+      return p + std::countr_zero(mask);
+    }
+  }
+#endif
+  return scan::wordsFind<kSet>(p, pEnd);
+}
+
+}  // namespace kal::definition::xml::details

@@ -1,0 +1,262 @@
+#include "DocumentReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "Declaration.h"
+#include "EncodingChoice.h"
+
+namespace kal::definition::xml::details {
+
+namespace {
+
+// The parser waits for at least this much more text before it tries again, so that small
+// pieces of input are parsed in blocks.
+constexpr std::size_t kParseBlock = 64 * 1024;
+
+}  // namespace
+
+char* GrowingBuffer::pRoomGet(std::size_t count) {
+  if (m_capacity - m_size < count) {
+    const std::size_t capacity = std::max(m_size + count, 2 * m_capacity);
+    std::unique_ptr<char[]> pBytes(new char[capacity]);
+    if (m_size != 0) {
+      std::memcpy(pBytes.get(), m_pBytes.get(), m_size);
+    }
+    m_pBytes = std::move(pBytes);
+    m_capacity = capacity;
+  }
+  return m_pBytes.get() + m_size;
+}
+
+void GrowingBuffer::vAppend(std::string_view bytes) {
+  if (!bytes.empty()) {
+    std::memcpy(pRoomGet(bytes.size()), bytes.data(), bytes.size());
+    m_size += bytes.size();
+  }
+}
+
+void GrowingBuffer::vFrontDrop(std::size_t count) {
+  if (count != 0 && count != m_size) {
+    std::memmove(m_pBytes.get(), m_pBytes.get() + count, m_size - count);
+  }
+  m_size -= count;
+}
+
+std::span<char> DocumentReader::roomGet(std::size_t count) {
+  const bool boDirect = m_decoding == Decoding::kUtf8 || m_decoding == Decoding::kUsAscii;
+  if (!boDirect) {
+    return {m_raw.pRoomGet(count), count};
+  }
+  char* const pRoom = m_text.pRoomGet(count);
+  m_view = m_text.viewGet().substr(0, m_view.size());  // the text may have moved
+  return {pRoom, count};
+}
+
+bool DocumentReader::boAdded(std::size_t count) {
+  if (m_boRefused) {
+    return false;
+  }
+  try {
+    switch (m_decoding) {
+      case Decoding::kUtf8:
+      case Decoding::kUsAscii: {
+        m_text.vGrown(count);
+        if (!m_fault) {
+          const std::size_t from = m_view.size();
+          m_view = m_text.viewGet();
+          if (m_decoding == Decoding::kUsAscii) {
+            vAsciiCheck(from);
+          }
+        }
+        break;
+      }
+      case Decoding::kUndecided:
+        m_raw.vGrown(count);
+        if (m_raw.sizeGet() < 3) {
+          return true;  // not enough to tell the byte-order mark yet
+        }
+        vMarkDecide(m_raw.viewGet(), false);
+        break;
+      case Decoding::kLatin1:
+      case Decoding::kUtf16Le:
+      case Decoding::kUtf16Be:
+        m_raw.vGrown(count);
+        vRawDecode();
+        break;
+    }
+    if (m_view.size() >= m_parseAt) {
+      vAdvance(false);
+    }
+  } catch (const ParseError& error) {
+    return boRefuse(error);
+  }
+  return true;
+}
+
+bool DocumentReader::boEnd() {
+  if (m_boRefused) {
+    return false;
+  }
+  try {
+    if (m_decoding == Decoding::kUndecided) {
+      vMarkDecide(m_raw.viewGet(), false);
+    }
+    if (m_decoding == Decoding::kUtf16Le || m_decoding == Decoding::kUtf16Be) {
+      vUtf16Decode(true);
+    }
+    vAdvance(true);
+  } catch (const ParseError& error) {
+    return boRefuse(error);
+  }
+  m_result = ReadResult();
+  return true;
+}
+
+bool DocumentReader::boWholeRead(std::string_view input) {
+  try {
+    vMarkDecide(input, true);
+    if (m_decoding == Decoding::kUtf16Le || m_decoding == Decoding::kUtf16Be) {
+      vUtf16Decode(true);
+    }
+    vAdvance(true);
+  } catch (const ParseError& error) {
+    return boRefuse(error);
+  }
+  m_result = ReadResult();
+  return true;
+}
+
+// Finds the encoding the byte-order mark fixes, and starts the text with `bytes`.
+void DocumentReader::vMarkDecide(std::string_view bytes, bool boInPlace) {
+  m_mark = byteOrderMarkFind(bytes);
+  if (m_mark == ByteOrderMark::kUtf16Le || m_mark == ByteOrderMark::kUtf16Be) {
+    m_decoding = m_mark == ByteOrderMark::kUtf16Le ? Decoding::kUtf16Le : Decoding::kUtf16Be;
+    m_source = TextSource::kUtf16;
+    if (boInPlace) {
+      m_raw.vAppend(bytes.substr(2));
+    } else {
+      m_raw.vFrontDrop(2);
+    }
+    vUtf16Decode(false);
+    return;
+  }
+  if (bytes.starts_with(std::string_view("\0<", 2)) ||
+      bytes.starts_with(std::string_view("<\0", 2))) {
+    throw ParseError("UTF-16 input needs a byte-order mark", 0, ReadStatus::kUnsupportedEncoding);
+  }
+  m_decoding = Decoding::kUtf8;
+  m_start = byteOrderMarkLength(m_mark);
+  if (boInPlace) {
+    m_view = bytes;
+  } else {
+    m_text = std::exchange(m_raw, GrowingBuffer());  // the bytes are the text
+    m_view = m_text.viewGet();
+  }
+}
+
+// Decodes what the raw buffer holds into the text.
+void DocumentReader::vRawDecode() {
+  if (m_decoding == Decoding::kLatin1) {
+    std::string decoded;
+    vLatin1Transcode(m_raw.viewGet(), decoded);
+    m_raw.vCut(0);
+    m_text.vAppend(decoded);
+    m_view = m_text.viewGet();
+  } else {
+    vUtf16Decode(false);
+  }
+}
+
+void DocumentReader::vUtf16Decode(bool boFinal) {
+  if (m_fault) {
+    return;
+  }
+  std::string decoded;
+  const Utf16Transcoded transcoded =
+      utf16Transcode(m_raw.viewGet(), m_decoding == Decoding::kUtf16Be, boFinal, decoded);
+  m_raw.vFrontDrop(transcoded.m_taken);
+  m_text.vAppend(decoded);
+  m_view = m_text.viewGet();
+  if (transcoded.m_sFault != nullptr) {
+    m_fault.emplace(transcoded.m_sFault, m_view.size());
+  }
+}
+
+// Holds the text to the declared encoding once the declaration has been read.
+void DocumentReader::vEncodingApply(std::string_view sDeclared, std::size_t declaredAt,
+                                    std::size_t bodyStart) {
+  switch (encodingChoose(m_mark, sDeclared, declaredAt)) {
+    case TextEncoding::kLatin1: {
+      std::string decoded;
+      vLatin1Transcode(m_view.substr(bodyStart), decoded);
+      const std::string_view declaration = m_view.substr(0, bodyStart);
+      GrowingBuffer text;
+      text.vAppend(declaration);
+      text.vAppend(decoded);
+      m_text = std::move(text);
+      m_view = m_text.viewGet();
+      m_decoding = Decoding::kLatin1;
+      m_source = TextSource::kLatin1;
+      break;
+    }
+    case TextEncoding::kUsAscii:
+      m_decoding = Decoding::kUsAscii;
+      vAsciiCheck(bodyStart);
+      break;
+    case TextEncoding::kUtf8:
+    case TextEncoding::kUtf16:
+      break;
+  }
+}
+
+// Ends the text at its first byte above 0x7F from `from` on, if there is one.
+void DocumentReader::vAsciiCheck(std::size_t from) {
+  const auto pFound = std::find_if(m_view.begin() + static_cast<std::ptrdiff_t>(from), m_view.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (pFound != m_view.end()) {
+    const auto at = static_cast<std::size_t>(pFound - m_view.begin());
+    m_view = m_view.substr(0, at);
+    m_fault.emplace("a byte above 0x7F in a document declared as US-ASCII", at);
+  }
+}
+
+// Reads the declaration once it is all there, then parses what there is of the body.
+void DocumentReader::vAdvance(bool boFinal) {
+  if (!m_parser) {
+    Declaration declaration;
+    try {
+      declaration = declarationRead(m_view, m_start, boFinal && !m_fault);
+    } catch (const MoreInputNeeded&) {
+      vWait(m_start);
+      return;
+    }
+    vEncodingApply(declaration.m_sEncoding, declaration.m_encodingOffset, declaration.m_end);
+    m_parser.emplace(declaration.m_end);
+  }
+  // A fault of the decoding ends the text early: the parser waits for more there, and
+  // then meets the fault.
+  if (!m_parser->boParse(m_view, boFinal && !m_fault)) {
+    vWait(m_parser->resumeOffsetGet());
+  }
+}
+
+// The text read so far ends in the middle of a piece of markup that starts at `resume`.
+void DocumentReader::vWait(std::size_t resume) {
+  if (m_fault) {
+    throw *m_fault;
+  }
+  m_parseAt = std::max(m_view.size() + kParseBlock, resume + 2 * (m_view.size() - resume));
+}
+
+bool DocumentReader::boRefuse(const ParseError& error) {
+  m_boRefused = true;
+  m_result = ReadResult();
+  vPositionSet(m_view, m_start, error.offsetGet(), m_source, m_result);
+  m_result.m_status = error.statusGet();
+  m_result.m_sMessage = error.sMessageGet();
+  return false;
+}
+
+}  // namespace kal::definition::xml::details

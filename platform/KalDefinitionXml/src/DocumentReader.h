@@ -1,0 +1,87 @@
+// The one reader of definition documents, fed the bytes of its input as they arrive:
+// it finds the encoding from the byte-order mark and the declaration, decodes the text
+// to UTF-8, and parses whatever has arrived, so that the input is refused at the first
+// byte that cannot belong to a document. It keeps the text read so far (the tree holds
+// its texts anyway), and parses again only after a good share more has arrived, so the
+// work stays linear in the input whatever the sizes of its pieces.
+//
+// Every form of read uses it: bytes in memory (parsed in place when they are UTF-8), a
+// file, a stream.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "InputPosition.h"
+#include "ParseError.h"
+#include "Transcode.h"
+#include "TreeParser.h"
+#include "definition/XmlDocument.h"
+
+namespace kal::definition::xml::details {
+
+// A byte buffer that grows without filling what it adds.
+class GrowingBuffer {
+ public:
+  std::string_view viewGet() const { return {m_pBytes.get(), m_size}; }
+  std::size_t sizeGet() const { return m_size; }
+  // Room for at least `count` more bytes after the content.
+  char* pRoomGet(std::size_t count);
+  void vGrown(std::size_t count) { m_size += count; }
+  void vAppend(std::string_view bytes);
+  void vCut(std::size_t size) { m_size = size; }
+  void vFrontDrop(std::size_t count);
+
+ private:
+  std::unique_ptr<char[]> m_pBytes;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;
+};
+
+class DocumentReader {
+ public:
+  // Room for up to `count` bytes of input, to be filled and handed over with boAdded.
+  std::span<char> roomGet(std::size_t count);
+  // The next `count` bytes of input are in the room. False once the input is refused:
+  // then nothing more is needed, and resultGet() says why.
+  bool boAdded(std::size_t count);
+  // The input has ended: true when it held a document, which is then in treeGet().
+  bool boEnd();
+  // Reads a whole input at once, in place unless it must be transcoded.
+  bool boWholeRead(std::string_view input);
+
+  ParsedTree& treeGet() { return m_parser->treeGet(); }
+  const ReadResult& resultGet() const { return m_result; }
+
+ private:
+  enum class Decoding { kUndecided, kUtf8, kUsAscii, kLatin1, kUtf16Le, kUtf16Be };
+
+  void vRawDecode();
+  void vMarkDecide(std::string_view bytes, bool boInPlace);
+  void vEncodingApply(std::string_view sDeclared, std::size_t declaredAt, std::size_t bodyStart);
+  void vAsciiCheck(std::size_t from);
+  void vUtf16Decode(bool boFinal);
+  void vAdvance(bool boFinal);
+  void vWait(std::size_t resume);
+  bool boRefuse(const ParseError& error);
+
+  Decoding m_decoding = Decoding::kUndecided;
+  ByteOrderMark m_mark = ByteOrderMark::kNone;
+  GrowingBuffer m_raw;      // input not decoded yet: before the mark is known, UTF-16, Latin-1
+  GrowingBuffer m_text;     // the UTF-8 text
+  std::string_view m_view;  // the text parsed: m_text's, or the input itself when in place
+  std::size_t m_start = 0;  // where positions count from: after a UTF-8 byte-order mark
+  TextSource m_source = TextSource::kInput;
+  std::optional<TreeParser> m_parser;  // once the declaration is read
+  std::optional<ParseError> m_fault;   // what makes the text end where it does, raised
+                                       // when the parser gets there
+  std::size_t m_parseAt = 0;           // the text's size at which to parse again
+  bool m_boRefused = false;
+  ReadResult m_result;
+};
+
+}  // namespace kal::definition::xml::details

@@ -1,0 +1,51 @@
+// The "first byte of a set" scanner the reader and the writer share: both of its paths
+// (sixteen bytes at a time with SSE2, eight in a machine word) find exactly the first
+// member, whatever the byte, wherever it stands in a run and whatever the run's length.
+#include "ByteSetScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kal::definition::xml::details {
+namespace {
+
+constexpr ByteSet kSet = byteSetMake("&<\"'");
+
+const char* naiveFind(const char* p, const char* pEnd) {
+  while (p != pEnd && !kSet.m_members[static_cast<unsigned char>(*p)]) {
+    ++p;
+  }
+  return p;
+}
+
+TEST(ByteSetScanTest, BothPathsFindTheFirstMemberForEveryByteAndPlace) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        // Plain bytes around the probe, a member after it so borrows could mislead.
+        std::string run(length + 1, 'a');
+        if (at < length) {
+          run[at] = static_cast<char>(byte);
+        }
+        run[length] = '&';
+        const char* const p = run.data();
+        const char* const pEnd = p + length;
+        const char* const pExpected = naiveFind(p, pEnd);
+        ASSERT_EQ(byteSetFind<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
+        ASSERT_EQ(scan::wordsFind<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
+      }
+    }
+  }
+}
+
+TEST(ByteSetScanTest, MembersAreControlsHighBytesAndTheExtras) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool boMember =
+        byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '"' || byte == '\'';
+    EXPECT_EQ(kSet.m_members[byte], boMember) << byte;
+  }
+}
+
+}  // namespace
+}  // namespace kal::definition::xml::details
