@@ -1,5 +1,5 @@
-// Marks what the library's shared object exports: the host-visible classes and the one
-// native entry point. Everything else is built with hidden visibility.
+// The library's export macro, KAL_BRIDGE_EXPORT, under the bridge's spelling. It lives
+// with the records, where the native export reaches it too.
 #pragma once
 
-#define KAL_BRIDGE_EXPORT __attribute__((visibility("default")))
+#include "definition/Export.h"

@@ -1,6 +1,6 @@
-# Installs the library, the stand-ins it links against, their public headers and a CMake
-# package: find_package(KalDefinitionBridge) gives the imported target
-# kal::DefinitionBridge.
+# Installs the library, the stand-ins it links against, exactly their public headers (each
+# target's HEADERS file set) and a CMake package: find_package(KalDefinitionBridge) gives
+# the imported target kal::DefinitionBridge.
 include(CMakePackageConfigHelpers)
 
 set(kal_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/KalDefinitionBridge)
@@ -17,17 +17,8 @@ install(TARGETS ${kal_exported_targets}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  FILE_SET HEADERS DESTINATION ${kal_include_dir}
   INCLUDES DESTINATION ${kal_include_dir})
-
-# The library's headers keep their folders; each stand-in's include/ tree lands beside them.
-foreach(folder definition str bridge)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} DESTINATION ${kal_include_dir}
-    FILES_MATCHING PATTERN "*.h")
-endforeach()
-foreach(standin host KalString KalDefinition KalDefinitionXml)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${standin}/include/ DESTINATION ${kal_include_dir}
-    FILES_MATCHING PATTERN "*.h")
-endforeach()
 
 install(EXPORT KalDefinitionBridgeTargets NAMESPACE kal:: DESTINATION ${kal_package_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KalDefinitionBridgeConfig.cmake.in

@@ -1,21 +1,46 @@
-# kal_add_library(NAME TYPE HEADERS DIR [SOURCES source...])
-# A library of this project: built with the project's options, public headers under DIR
-# (the package's include folder once installed), and the alias kal::<NAME less "Kal">,
-# which is also its name in the installed package.
+# kal_add_library(NAME TYPE [SOURCES source...])
+# A library of this project: built with the project's options, with the alias
+# kal::<NAME less "Kal">, which is also its name in the installed package.
 function(kal_add_library name type)
-  cmake_parse_arguments(arg "" "HEADERS" "SOURCES" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
   add_library(${name} ${type} ${arg_SOURCES})
   string(REGEX REPLACE "^Kal" "" short_name ${name})
   add_library(kal::${short_name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES EXPORT_NAME ${short_name})
   if(type STREQUAL "INTERFACE")
+    target_compile_features(${name} INTERFACE cxx_std_20)
+  else()
+    target_compile_features(${name} PUBLIC cxx_std_20)
+    target_link_libraries(${name} PRIVATE kal_build_options)
+  endif()
+endfunction()
+
+# kal_public_headers(NAME BASE_DIR dir HEADERS header...)
+# Declares a library's public headers, as paths below BASE_DIR that are also the
+# spellings they are included with ("definition/Node.h"), as its HEADERS file set:
+# what dependants see and what is installed. A stand-in's include/ folder holds nothing
+# else and is used as it is. The library's own folders also hold sources and private
+# headers, so their public headers are copied to a folder of the target's own in the
+# build tree (CMake copies again when one changes), and dependants see only that
+# folder; private headers are included relative to their includer. The folder is kept
+# in the target's property KAL_HEADERS_DIR.
+function(kal_public_headers name)
+  cmake_parse_arguments(arg "" "BASE_DIR" "HEADERS" ${ARGN})
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
     set(scope INTERFACE)
   else()
     set(scope PUBLIC)
-    target_link_libraries(${name} PRIVATE kal_build_options)
   endif()
-  target_include_directories(${name} ${scope}
-    $<BUILD_INTERFACE:${arg_HEADERS}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/KalDefinitionBridge>)
-  target_compile_features(${name} ${scope} cxx_std_20)
+  if(arg_BASE_DIR STREQUAL PROJECT_SOURCE_DIR)
+    set(base ${PROJECT_BINARY_DIR}/include/${name})
+    foreach(header ${arg_HEADERS})
+      configure_file(${PROJECT_SOURCE_DIR}/${header} ${base}/${header} COPYONLY)
+    endforeach()
+  else()
+    set(base ${arg_BASE_DIR})
+  endif()
+  list(TRANSFORM arg_HEADERS PREPEND ${base}/)
+  target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS ${base} FILES ${arg_HEADERS})
+  set_target_properties(${name} PROPERTIES KAL_HEADERS_DIR ${base})
 endfunction()

@@ -40,6 +40,10 @@ class Node {
   // True when this node has at least one direct child. The library's native export.
   bool boHasChildren() const;
 
+  // The direct children, read-only, in ascending key order. Readers use this view;
+  // changing the tree goes through nodeAdd and item().
+  const Children& children() const { return m_children; }
+
   // Calls a copy of `functor` once per direct child in ascending key order, with the
   // entry as std::pair<const std::string&, const Node&> (nothing is copied). State kept
   // inside the functor is lost; a throwing functor stops the walk and leaves the map as
@@ -110,11 +114,11 @@ class Node {
 
 namespace details {
 
-// Direct access to a node's children map for the product's native libraries (the tree
-// operations, the document reader and writer), which build and walk trees in bulk.
+// Writable access to a node's children map for the product's native libraries, where
+// they change a map in bulk (the reader's insertion, the merge of a read tree). Nothing
+// else uses it: reading goes through Node::children() and TreeWalk.
 struct NodeAccess {
   static Node::Children& children(Node& node) { return node.m_children; }
-  static const Node::Children& children(const Node& node) { return node.m_children; }
 };
 
 }  // namespace details

@@ -1,6 +1,6 @@
 // The library's one native export. The definition lives in the document library; this
 // entry point forwards to it unchanged.
-#include "bridge/Export.h"
+#include "definition/Export.h"
 #include "definition/Node.h"
 #include "kal/definition/xml/HasChildren.h"
 

@@ -224,7 +224,7 @@ class Session {
   void vList() {
     const Ref<Node> parent = nodeGet();
     const Ref<Node::Children> children = parent->children();
-    const auto& records = kal::definition::details::NodeAccess::children(parent->node());
+    const auto& records = parent->node().children();
     KAL_FUZZ_CHECK(static_cast<std::size_t>(children->get_Count()) == records.size());
     for (const auto& [sKey, record] : records) {
       Ref<Node> child;

@@ -13,7 +13,7 @@ seconds=${KAL_FUZZ_SECONDS:-45}
 targets=${KAL_FUZZ_TARGETS:-"document_read tree_operations utf8_to_utf16 utf16_to_utf8"}
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DKAL_WERROR=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --parallel "$(nproc)" --target $targets
 

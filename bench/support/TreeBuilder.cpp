@@ -1,10 +1,6 @@
 #include "support/TreeBuilder.h"
 
-#include <stdexcept>
-
 namespace kal::bench {
-
-using kal::definition::details::NodeAccess;
 
 void NodeAttributes::vSet(std::string_view sAttribute, std::string_view sValue) {
   if (sAttribute == "id") {
@@ -19,32 +15,31 @@ void NodeAttributes::vSet(std::string_view sAttribute, std::string_view sValue) 
   }
 }
 
-void TreeBuilder::vItemFill(kal::definition::Item& item, std::string_view sId,
-                            std::string_view sName, std::string_view sDescription) {
+void TreeBuilder::vItemFill(std::string_view sId, std::string_view sName,
+                            std::string_view sDescription) {
   m_sText.assign(sId);
-  item.vIdSet(m_sText);
+  m_item.vIdSet(m_sText);
   m_sText.assign(sName);
-  item.vNameSet(m_sText);
+  m_item.vNameSet(m_sText);
   m_sText.assign(sDescription);
-  item.vDescriptionSet(m_sText);
+  m_item.vDescriptionSet(m_sText);
 }
 
 void TreeBuilder::vRootItemSet(std::string_view sId, std::string_view sName,
                                std::string_view sDescription) {
-  vItemFill(m_open.front()->item(), sId, sName, sDescription);
+  vItemFill(sId, sName, sDescription);
+  m_open.front()->item() = m_item;
 }
 
 void TreeBuilder::vNodeOpen(std::string_view sKey, std::string_view sId, std::string_view sName,
                             std::string_view sDescription) {
-  kal::definition::Node::Children& children = NodeAccess::children(*m_open.back());
-  const std::size_t count = children.size();
-  m_sText.assign(sKey);
-  const auto position = children.try_emplace(children.end(), m_sText);
-  if (children.size() == count) {
-    throw std::invalid_argument("duplicate key " + m_sText);
+  vItemFill(sKey, sName, sDescription);
+  kal::definition::Node& child = m_open.back()->nodeAdd(m_item);
+  if (sKey != sId) {
+    m_sText.assign(sId);
+    child.item().vIdSet(m_sText);
   }
-  vItemFill(position->second.item(), sId, sName, sDescription);
-  m_open.push_back(&position->second);
+  m_open.push_back(&child);
 }
 
 SplitTexts::SplitTexts(const GeneratedDocument& document) {

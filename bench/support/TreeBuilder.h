@@ -1,7 +1,7 @@
-// Builds a native tree in document order the way a document reader does: each node goes
-// in at the end of its parent's children (documents list them in key order) under its
-// key, refusing a key that is there already, and each text is copied into the record
-// from a buffer that is reused, as a reader decodes into one. The limit and both anchors
+// Builds a native tree in document order through the public tree operations: each node
+// goes in with Node::nodeAdd under its key, refusing a key that is there already, and
+// carries a copy of an item whose texts were copied from a buffer that is reused, as a
+// reader decodes into one. The limit and both anchors
 // build their trees through this one class, so all of them make the very same tree by
 // the very same means.
 #pragma once
@@ -37,7 +37,7 @@ class TreeBuilder {
 
   void vRootItemSet(std::string_view sId, std::string_view sName, std::string_view sDescription);
   // Adds a child to the innermost open node and opens it. Throws std::invalid_argument
-  // for a key its parent has already.
+  // (DuplicateKeyError) for a key its parent has already.
   void vNodeOpen(std::string_view sKey, std::string_view sId, std::string_view sName,
                  std::string_view sDescription);
   void vNodeClose() { m_open.pop_back(); }
@@ -51,11 +51,12 @@ class TreeBuilder {
   }
 
  private:
-  void vItemFill(kal::definition::Item& item, std::string_view sId, std::string_view sName,
-                 std::string_view sDescription);
+  // Puts the texts into m_item.
+  void vItemFill(std::string_view sId, std::string_view sName, std::string_view sDescription);
 
   std::vector<kal::definition::Node*> m_open;
   std::string m_sText;  // the reused buffer
+  kal::definition::Item m_item;
 };
 
 // A document's texts split already, packed in document order into one buffer as a reader

@@ -2,50 +2,49 @@
 
 #include <sstream>
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
+#include "definition/TreeWalk.h"
 #include "definition/XmlDocument.h"
 
 namespace kal::bench {
 
 using kal::definition::Node;
-using kal::definition::details::NodeAccess;
+using kal::definition::TreeWalk;
 
-bool boTreesEqual(Node& a, Node& b) {
-  std::vector<std::pair<Node*, Node*>> pending{{&a, &b}};
-  while (!pending.empty()) {
-    auto [pA, pB] = pending.back();
-    pending.pop_back();
-    const Node::Children& childrenA = NodeAccess::children(*pA);
-    const Node::Children& childrenB = NodeAccess::children(*pB);
-    if (!(pA->item() == pB->item()) || childrenA.size() != childrenB.size()) {
+bool boTreesEqual(const Node& a, const Node& b) {
+  // Both walks in step: the same events at the same depths, under the same keys with
+  // the same items, mean the same tree.
+  TreeWalk walkA(a);
+  TreeWalk walkB(b);
+  for (;;) {
+    const bool boStepA = walkA.boNext();
+    if (boStepA != walkB.boNext()) {
       return false;
     }
-    for (auto itA = childrenA.begin(), itB = childrenB.begin(); itA != childrenA.end();
-         ++itA, ++itB) {
-      if (itA->first != itB->first) {
-        return false;
-      }
-      pending.emplace_back(const_cast<Node*>(&itA->second), const_cast<Node*>(&itB->second));
+    if (!boStepA) {
+      return true;
+    }
+    const TreeWalk::Step& stepA = walkA.step();
+    const TreeWalk::Step& stepB = walkB.step();
+    if (stepA.m_event != stepB.m_event || stepA.m_depth != stepB.m_depth ||
+        (stepA.m_depth > 0 && *stepA.m_pKey != *stepB.m_pKey) ||
+        !(stepA.m_pNode->item() == stepB.m_pNode->item())) {
+      return false;
     }
   }
-  return true;
 }
 
-std::string sLastReachedId(Node& root) {
-  Node* pLast = &root;
-  std::vector<Node*> level{&root};
-  std::vector<Node*> next;
-  while (!level.empty()) {
-    for (Node* pParent : level) {
-      for (auto& [sKey, child] : NodeAccess::children(*pParent)) {
-        pLast = &child;
-        next.push_back(&child);
-      }
+std::string sLastReachedId(const Node& root) {
+  // Each level lists its nodes in the same order breadth-first and depth-first, so the
+  // last node breadth-first is the last one pre-order meets on the deepest level.
+  const Node* pLast = &root;
+  std::size_t deepest = 0;
+  for (TreeWalk walk(root); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    if (step.m_event == TreeWalk::Event::Enter && step.m_depth >= deepest) {
+      deepest = step.m_depth;
+      pLast = step.m_pNode;
     }
-    level.swap(next);
-    next.clear();
   }
   return pLast->item().sIdGet();
 }

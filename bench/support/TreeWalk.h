@@ -9,11 +9,11 @@
 namespace kal::bench {
 
 // True when both trees hold the same items under the same keys, shape for shape.
-bool boTreesEqual(kal::definition::Node& a, kal::definition::Node& b);
+bool boTreesEqual(const kal::definition::Node& a, const kal::definition::Node& b);
 
 // The identifier of the node a breadth-first search in key order reaches last, so that
 // finding it walks the whole tree.
-std::string sLastReachedId(kal::definition::Node& root);
+std::string sLastReachedId(const kal::definition::Node& root);
 
 // Reads `text` into `root` through the library's reader; throws std::runtime_error when
 // the reader refuses it.

@@ -1,4 +1,4 @@
-#include "bridge/definition/ChildrenAdd.h"
+#include "ChildrenAdd.h"
 
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "bridge/StringConvert.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "RecordStorage.h"
 #include "System/GC.h"
 #include "bridge/StringConvert.h"
-#include "bridge/definition/RecordStorage.h"
 
 namespace kal::bridge::definition {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "ChildrenAdd.h"
+#include "RecordStorage.h"
 #include "System/GC.h"
 #include "bridge/StringConvert.h"
-#include "bridge/definition/ChildrenAdd.h"
-#include "bridge/definition/RecordStorage.h"
 
 namespace kal::bridge::definition {
 

@@ -1,6 +1,6 @@
 // The function object children() fills its dictionary with: one strong GCHandle per
 // object, whatever made it, and one entry per call.
-#include "bridge/definition/ChildrenAdd.h"
+#include "ChildrenAdd.h"
 
 #include <gtest/gtest.h>
 

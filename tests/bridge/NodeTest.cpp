@@ -24,7 +24,6 @@ using namespace std::string_literals;
 using namespace System::literals;
 using kal::bridge::definition::Item;
 using kal::bridge::definition::Node;
-using kal::definition::details::NodeAccess;
 using kal::test::kNullText;
 using kal::test::treePicture;
 using kal::test::unitsOf;
@@ -67,10 +66,10 @@ class NodeTest : public ::testing::Test {
 
   std::string snapshot() { return treePicture(m_root->node()); }
   // The record reached from the root through these keys.
-  kal::definition::Node& recordAt(const std::vector<std::string>& path) {
-    kal::definition::Node* pNode = &m_root->node();
+  const kal::definition::Node& recordAt(const std::vector<std::string>& path) {
+    const kal::definition::Node* pNode = &m_root->node();
     for (const std::string& sKey : path) {
-      pNode = &NodeAccess::children(*pNode).at(sKey);
+      pNode = &pNode->children().at(sKey);
     }
     return *pNode;
   }

@@ -1,5 +1,5 @@
 // How the handles create the records they own and find a released one.
-#include "bridge/definition/RecordStorage.h"
+#include "RecordStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,6 @@ namespace {
 using kal::definition::DuplicateKeyError;
 using kal::definition::Item;
 using kal::definition::Node;
-using kal::definition::details::NodeAccess;
 using kal::test::Addresses;
 using kal::test::treePicture;
 
@@ -74,7 +73,7 @@ class NodeAddItemSourceTest : public testing::TestWithParam<ItemSourceCase> {
 TEST_P(NodeAddItemSourceTest, NewChildCarriesItsOwnCopyUnderTheIdentifier) {
   Node& added = m_pTarget->nodeAdd(*m_pSource);
 
-  auto& children = NodeAccess::children(*m_pTarget);
+  const auto& children = m_pTarget->children();
   const std::string& sKey = m_sourceBefore.sIdGet();
   ASSERT_EQ(children.count(sKey), 1u);
   EXPECT_EQ(&children.at(sKey), &added);
@@ -88,8 +87,7 @@ TEST_P(NodeAddItemSourceTest, NewChildCarriesItsOwnCopyUnderTheIdentifier) {
   added.item().vDescriptionSet("copy changed");
   EXPECT_EQ(*m_pSource, m_sourceBefore);
 
-  children.erase(sKey);
-  EXPECT_EQ(treePicture(m_root, Addresses::Shown), m_snapshotBefore)
+  EXPECT_EQ(treePicture(m_root, Addresses::Shown, &added), m_snapshotBefore)
       << "only the new entry may be added";
 }
 
@@ -170,7 +168,7 @@ TEST(NodeAddTest, KeysNeedBeUniqueOnlyWithinOneNode) {
   Node& child = root.nodeAdd(Item("key", "child", ""));
   Node& grandchild = child.nodeAdd(Item("key", "grandchild", ""));
   EXPECT_EQ(grandchild.item().sNameGet(), "grandchild");
-  EXPECT_EQ(&NodeAccess::children(child).at("key"), &grandchild);
+  EXPECT_EQ(&child.children().at("key"), &grandchild);
 }
 
 TEST(NodeAddTest, RenamedChildFreesItsIdentifierButNotItsKey) {
@@ -179,8 +177,8 @@ TEST(NodeAddTest, RenamedChildFreesItsIdentifierButNotItsKey) {
   renamed.item().vIdSet("new");
   Node& added = root.nodeAdd(Item("new", "", ""));
   EXPECT_NE(&added, &renamed);
-  EXPECT_EQ(&NodeAccess::children(root).at("old"), &renamed);
-  EXPECT_EQ(&NodeAccess::children(root).at("new"), &added);
+  EXPECT_EQ(&root.children().at("old"), &renamed);
+  EXPECT_EQ(&root.children().at("new"), &added);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,18 +16,6 @@ namespace {
 
 using kal::definition::Item;
 using kal::definition::Node;
-using kal::definition::details::NodeAccess;
-
-// The node reached from `root` by the keys of `sPath` ("a/b"; "" is the root itself).
-Node& nodeAtPath(Node& root, std::string_view sPath) {
-  Node* pNode = &root;
-  while (!sPath.empty()) {
-    const auto slash = sPath.find('/');
-    pNode = &NodeAccess::children(*pNode).find(sPath.substr(0, slash))->second;
-    sPath = slash == std::string_view::npos ? std::string_view() : sPath.substr(slash + 1);
-  }
-  return *pNode;
-}
 
 // A tree given as paths in insertion order, each inserted under its last key and then
 // given its identifier; the search runs from the root.
@@ -76,15 +65,19 @@ class NodeByIdGetTest : public testing::TestWithParam<SearchCase> {};
 TEST_P(NodeByIdGetTest, FindsTheFirstMatchBreadthFirst) {
   Node root;
   root.item().vIdSet(GetParam().sRootId);
+  // Each node by its path of keys ("a/b"; "" is the root itself).
+  std::map<std::string, Node*> nodes{{"", &root}};
   for (const auto& [sPath, sId] : GetParam().nodes) {
     const auto slash = sPath.rfind('/');
-    Node& parent = nodeAtPath(root, slash == std::string::npos ? "" : sPath.substr(0, slash));
-    parent.nodeAdd(Item(sPath.substr(slash + 1), "", "")).item().vIdSet(sId);
+    Node* const pParent = nodes.at(slash == std::string::npos ? "" : sPath.substr(0, slash));
+    Node& child = pParent->nodeAdd(Item(sPath.substr(slash + 1), "", ""));
+    child.item().vIdSet(sId);
+    nodes[sPath] = &child;
   }
   const std::string sSearched = GetParam().sId;
   Node* pFound = root.pNodeByIdGet(sSearched);
   if (GetParam().expectedPath.has_value()) {
-    EXPECT_EQ(pFound, &nodeAtPath(root, *GetParam().expectedPath));
+    EXPECT_EQ(pFound, nodes.at(*GetParam().expectedPath));
   } else {
     EXPECT_EQ(pFound, nullptr);
   }
@@ -112,7 +105,7 @@ TEST(NodeByIdGetSubtreeTest, TreeIsUnchangedWhenMemoryRunsOut) {
       child.nodeAdd(Item(std::string(sKey) + sGrandKey, "", "")).nodeAdd(Item("leaf", "", ""));
     }
   }
-  Node& expected = NodeAccess::children(NodeAccess::children(root).at("c")).at("c3");
+  const Node& expected = root.children().at("c").children().at("c3");
   const std::string snapshotBefore = kal::test::treePicture(root, kal::test::Addresses::Shown);
   Node* pFound = nullptr;
   kal::test::allocationFailuresSweep(

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "definition/Node.h"
+#include "definition/TreeWalk.h"
 #include "support/AllocationControl.h"
 
 namespace {
 
 using kal::definition::Item;
 using kal::definition::Node;
+using kal::definition::TreeWalk;
 using kal::test::AllocationControl;
 
 // Far less than the default stack, so recursion per level fails at any depth that matters,
@@ -63,7 +65,7 @@ void vOnSmallStack(const std::function<void()>& work) {
 // deepest, or the last in key order.
 struct Tree {
   std::unique_ptr<Node> pRoot;
-  Node* pLast;
+  const Node* pLast;
   std::string sLastId;
 };
 
@@ -91,8 +93,7 @@ Tree wide(int width) {
     tree.pLast = &tree.pRoot->nodeAdd(Item(sId("w", i), "name", "description"));
   }
   // Keys compare as text: the last inserted is not the last in key order.
-  tree.pLast =
-      &std::prev(kal::definition::details::NodeAccess::children(*tree.pRoot).end())->second;
+  tree.pLast = &std::prev(tree.pRoot->children().end())->second;
   tree.sLastId = tree.pLast->item().sIdGet();
   return tree;
 }
@@ -166,6 +167,26 @@ TEST_P(NodeDepthTest, IsSearchedAndDestroyedWithoutRecursion) {
   vOnSmallStack([&] { pFound = m_tree.pRoot->pNodeByIdGet(m_tree.sLastId); });
   EXPECT_EQ(pFound, m_tree.pLast);
   vOnSmallStack([&] { m_tree.pRoot.reset(); });
+}
+
+TEST_P(NodeDepthTest, IsWalkedWithoutRecursion) {
+  std::size_t open = 0;  // nodes entered and not yet left
+  bool boLastEntered = false;
+  vOnSmallStack([&] {
+    for (TreeWalk walk(*m_tree.pRoot); walk.boNext();) {
+      const TreeWalk::Step& step = walk.step();
+      if (step.m_event == TreeWalk::Event::Enter) {
+        ASSERT_EQ(step.m_depth, open);
+        ++open;
+        boLastEntered = boLastEntered || step.m_pNode == m_tree.pLast;
+      } else {
+        --open;
+        ASSERT_EQ(step.m_depth, open);
+      }
+    }
+  });
+  EXPECT_EQ(open, 0u);
+  EXPECT_TRUE(boLastEntered);
 }
 
 TEST_P(NodeDepthTest, IsReleasedCompletelyWithoutMemoryToSpare) {

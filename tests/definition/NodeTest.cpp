@@ -15,7 +15,6 @@ namespace {
 
 using kal::definition::Item;
 using kal::definition::Node;
-using kal::definition::details::NodeAccess;
 using Entry = std::pair<const std::string&, const Node&>;
 
 std::vector<std::string> keysVisited(Node& node) {
@@ -87,7 +86,7 @@ TEST(NodeTest, ChildrenMapIsSearchedByViewWithoutACopy) {
   Node root;
   const std::string sKey(64, 'k');
   Node& child = root.nodeAdd(Item(sKey, "", ""));
-  const auto& children = NodeAccess::children(root);
+  const auto& children = root.children();
   const std::string_view sView = sKey;
   Node::Children::const_iterator found;
   EXPECT_EQ(kal::test::allocationsCount([&] { found = children.find(sView); }), 0u);
@@ -100,7 +99,7 @@ TEST(NodeTest, TraversalBindsTheStoredKeysAndChildrenVisitingDirectChildrenOnly)
     root.nodeAdd(Item(sKey, "", "")).nodeAdd(Item("grandchild", "", ""));
   }
   std::vector<std::pair<const std::string*, const Node*>> expected;
-  for (const auto& [key, child] : NodeAccess::children(root)) {
+  for (const auto& [key, child] : root.children()) {
     expected.emplace_back(&key, &child);
   }
   std::vector<std::pair<const std::string*, const Node*>> visited;
@@ -153,7 +152,7 @@ class NodeTraverseTest : public testing::Test {
 
   std::vector<std::pair<std::string, const Node*>> entries() {
     std::vector<std::pair<std::string, const Node*>> result;
-    for (const auto& [key, child] : NodeAccess::children(m_root)) {
+    for (const auto& [key, child] : m_root.children()) {
       result.emplace_back(key, &child);
     }
     return result;
@@ -213,10 +212,10 @@ TEST(NodeTest, ReferencesToChildrenSurviveLaterInsertionsAnywhereInTheTree) {
     other.nodeAdd(Item(sId, "", ""));
     first.nodeAdd(Item(sId, "", ""));
   }
-  const auto& children = NodeAccess::children(root);
+  const auto& children = root.children();
   EXPECT_EQ(&children.at("m"), &first);
   EXPECT_EQ(&children.at("n"), &other);
-  EXPECT_EQ(&NodeAccess::children(first).at("g"), &grandchild);
+  EXPECT_EQ(&first.children().at("g"), &grandchild);
   EXPECT_EQ(first.item().sNameGet(), "first");
   EXPECT_EQ(other.item().sNameGet(), "other");
   EXPECT_EQ(grandchild.item().sNameGet(), "grandchild");

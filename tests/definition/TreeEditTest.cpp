@@ -58,7 +58,7 @@ TEST_F(TreeEditTest, InsertMovesAWholeSubtreeInUnderItsKey) {
   subtree.item() = Item("s", "S", "");
   Node* const pInner = &subtree.nodeAdd(Item("s1", "", ""));
   Node& inserted = kal::definition::nodeChildInsert(*m_pB, "key", std::move(subtree));
-  EXPECT_EQ(&kal::definition::details::NodeAccess::children(inserted).at("s1"), pInner);
+  EXPECT_EQ(&inserted.children().at("s1"), pInner);
   EXPECT_EQ(treePicture(*m_pB), "(1:b0:0:(3:key1:s1:S0:(2:s12:s10:0:)))");
 
   Node other;
@@ -87,7 +87,7 @@ TEST_F(TreeEditTest, MoveKeepsKeyAndEveryNodesAddress) {
   m_pA1->item().vIdSet("renamed");
   Node& moved = nodeChildMove(*m_pA, "a1", *m_pB);
   EXPECT_EQ(&moved, m_pA1);
-  EXPECT_EQ(&kal::definition::details::NodeAccess::children(moved).at("a11"), m_pA11);
+  EXPECT_EQ(&moved.children().at("a11"), m_pA11);
   EXPECT_EQ(treePicture(m_root),
             "(4:root0:0:(1:a1:a1:A0:(2:a22:a20:0:))"
             "(1:b1:b0:0:(2:a17:renamed0:0:(3:a113:a110:0:))))");

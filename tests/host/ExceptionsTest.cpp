@@ -149,8 +149,6 @@ TEST(ExceptionsTest, FollowTheHostHierarchyAndAreStdExceptions) {
       std::is_base_of_v<System::InvalidOperationException, System::ObjectDisposedException>);
   static_assert(std::is_base_of_v<System::ArithmeticException, System::OverflowException>);
   static_assert(std::is_base_of_v<System::SystemException, System::IO::IOException>);
-  static_assert(std::is_same_v<System::KeyNotFoundException,
-                               System::Collections::Generic::KeyNotFoundException>);
   static_assert(std::is_base_of_v<std::exception, System::Exception>);
   EXPECT_THROW(throw System::ArgumentNullException(u"x"_hs), std::exception);
 }

@@ -6,53 +6,50 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "definition/Node.h"
+#include "definition/TreeWalk.h"
 
 namespace kal::test {
 
 enum class Addresses { Omitted, Shown };
 
-inline std::string treePicture(kal::definition::Node& root,
-                               Addresses addresses = Addresses::Omitted) {
-  using kal::definition::Node;
-  using kal::definition::details::NodeAccess;
+// `pLeftOut`, when given, is a node of the tree whose subtree the picture leaves out.
+inline std::string treePicture(const kal::definition::Node& root,
+                               Addresses addresses = Addresses::Omitted,
+                               const kal::definition::Node* pLeftOut = nullptr) {
+  using kal::definition::TreeWalk;
   const auto vTextAppend = [](std::string& sPicture, const std::string& sText) {
     sPicture += std::to_string(sText.size());
     sPicture += ':';
     sPicture += sText;
   };
   std::string sPicture;
-  // The nodes still to draw, each with the key it is held under, last one first; a null
-  // node marks the end of a children map.
-  std::vector<std::pair<const std::string*, Node*>> pending{{nullptr, &root}};
-  while (!pending.empty()) {
-    const auto [pKey, pNode] = pending.back();
-    pending.pop_back();
-    if (pNode == nullptr) {
+  for (TreeWalk walk(root); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    if (step.m_pNode == pLeftOut) {
+      if (step.m_event == TreeWalk::Event::Enter) {
+        walk.vChildrenSkip();
+      }
+      continue;
+    }
+    if (step.m_event == TreeWalk::Event::Leave) {
       sPicture += ')';
       continue;
     }
     sPicture += '(';
     if (addresses == Addresses::Shown) {
       char sAddress[32];
-      std::snprintf(sAddress, sizeof sAddress, "@%p ", static_cast<const void*>(pNode));
+      std::snprintf(sAddress, sizeof sAddress, "@%p ", static_cast<const void*>(step.m_pNode));
       sPicture += sAddress;
     }
-    if (pKey != nullptr) {
-      vTextAppend(sPicture, *pKey);
+    if (step.m_pKey != nullptr) {
+      vTextAppend(sPicture, *step.m_pKey);
     }
-    const kal::definition::Item& item = pNode->item();
+    const kal::definition::Item& item = step.m_pNode->item();
     vTextAppend(sPicture, item.sIdGet());
     vTextAppend(sPicture, item.sNameGet());
     vTextAppend(sPicture, item.sDescriptionGet());
-    pending.emplace_back(nullptr, nullptr);
-    Node::Children& children = NodeAccess::children(*pNode);
-    for (auto entry = children.rbegin(); entry != children.rend(); ++entry) {
-      pending.emplace_back(&entry->first, &entry->second);
-    }
   }
   return sPicture;
 }

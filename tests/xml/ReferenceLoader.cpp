@@ -14,8 +14,6 @@ namespace kal::definition::test {
 
 namespace {
 
-using details::NodeAccess;
-
 std::optional<std::string> base64Decode(const std::string& encoded) {
   static const std::string kAlphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -175,11 +173,11 @@ class ExpatLoader {
       pNode = m_pRoot.get();
     } else {
       const std::string sKey = texts.count("key") != 0 ? texts["key"] : texts["id"];
-      const auto [position, boAdded] = NodeAccess::children(*m_open.back()).try_emplace(sKey);
-      if (!boAdded) {
+      if (m_open.back()->children().contains(sKey)) {
         return vRefuse();
       }
-      pNode = &position->second;
+      // Added under its key, then given its item below: the key stays.
+      pNode = &m_open.back()->nodeAdd(Item(sKey, "", ""));
     }
     pNode->item() = Item(texts["id"], texts["name"], texts["description"]);
     m_open.push_back(pNode);

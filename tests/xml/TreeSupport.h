@@ -16,16 +16,12 @@ namespace kal::definition::test {
 Node& childAdd(Node& parent, const std::string& sKey, const std::string& sId,
                const std::string& sName = "", const std::string& sDescription = "");
 
-// `text` with every byte outside printable ASCII as \xhh.
+// `text` as messages show it (kal::str::vMessageTextAppend).
 std::string sEscaped(std::string_view text);
-
-// Every key, item and level of `node`'s tree, one line a node, bytes outside printable
-// ASCII escaped: equal trees give equal texts, and a difference shows in a failure.
-std::string sTreeDescribe(Node& node);
 
 // A chain of `depth` nodes below `root`, each the only child of the one above.
 void vChainAdd(Node& root, std::size_t depth);
-std::size_t depthGet(Node& root);
+std::size_t depthGet(const Node& root);
 
 // The document as the stream form writes it; fails the test when the write fails.
 std::string sDocumentWrite(Node& node);
@@ -34,7 +30,7 @@ std::string sDocumentWrite(Node& node);
 bool boDocumentRead(Node& node, std::string_view document, ReadResult& result);
 bool boDocumentRead(Node& node, std::string_view document);
 
-// `text` in UTF-16 after its byte-order mark, little- or big-endian.
+// `text` (well-formed UTF-8) in UTF-16 after its byte-order mark, little- or big-endian.
 std::string sUtf16Make(std::string_view utf8, bool boBigEndian);
 
 }  // namespace kal::definition::test

@@ -14,9 +14,12 @@
 #include "ReferenceLoader.h"
 #include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::treePicture;
 
 class DifferentialTest : public ::testing::Test {
  protected:
@@ -31,7 +34,7 @@ class DifferentialTest : public ::testing::Test {
         << (boRead ? "accepted what the reference refuses"
                    : "refused what the reference accepts: " + result.m_sMessage);
     if (boRead) {
-      EXPECT_EQ(sTreeDescribe(node), sTreeDescribe(*pReference));
+      EXPECT_EQ(treePicture(node), treePicture(*pReference));
       EXPECT_TRUE(boLibxml2WellFormed(document)) << "libxml2 refuses what the reader accepts";
     }
     BlockStreamBuf buffer(document, 7);
@@ -40,13 +43,13 @@ class DifferentialTest : public ::testing::Test {
     ReadResult streamResult;
     EXPECT_EQ(XmlDocument(streamed).boRead(stream, streamResult), boRead);
     vSameResultExpect(streamResult, result);
-    EXPECT_EQ(sTreeDescribe(streamed), sTreeDescribe(node));
+    EXPECT_EQ(treePicture(streamed), treePicture(node));
     Node fromBytes;
     ReadResult bytesResult;
     EXPECT_EQ(XmlDocument(fromBytes).boRead(std::as_bytes(std::span(document)), bytesResult),
               boRead);
     vSameResultExpect(bytesResult, result);
-    EXPECT_EQ(sTreeDescribe(fromBytes), sTreeDescribe(node));
+    EXPECT_EQ(treePicture(fromBytes), treePicture(node));
   }
 
   static void vSameResultExpect(const ReadResult& result, const ReadResult& expected) {

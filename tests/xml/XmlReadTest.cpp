@@ -11,9 +11,12 @@
 #include "TreeSupport.h"
 #include "definition/XmlDocument.h"
 #include "support/AllocationControl.h"
+#include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::treePicture;
 
 using ::testing::HasSubstr;
 
@@ -36,7 +39,7 @@ TEST_P(CorpusReadTest, AcceptsOrRefusesWithItsReasonLeavingTheNodeUnchangedOnRef
   vFileWrite(sPath, document.m_document);
   Node node;
   vPopulate(node);
-  const std::string sBefore = sTreeDescribe(node);
+  const std::string sBefore = treePicture(node);
   ReadResult result;
   const bool boRead = XmlDocument(node).boRead(sPath, result);
   if (document.m_sError.empty()) {
@@ -46,7 +49,7 @@ TEST_P(CorpusReadTest, AcceptsOrRefusesWithItsReasonLeavingTheNodeUnchangedOnRef
     EXPECT_FALSE(boRead);
     EXPECT_THAT(result.m_sMessage, HasSubstr(document.m_sError));
     EXPECT_GE(result.m_line, 1u);
-    EXPECT_EQ(sTreeDescribe(node), sBefore);
+    EXPECT_EQ(treePicture(node), sBefore);
   }
 }
 
@@ -185,32 +188,29 @@ class MergeTest : public ::testing::Test {
 };
 
 TEST_F(MergeTest, ReplacesItemsByKeyAddsNewSubtreesAndRemovesNothing) {
-  Node& a = details::NodeAccess::children(m_node).at("a");
-  Node& a1 = details::NodeAccess::children(a).at("a1");
-  Node& b = details::NodeAccess::children(m_node).at("b");
+  const Node& a = m_node.children().at("a");
+  const Node& a1 = a.children().at("a1");
+  const Node& b = m_node.children().at("b");
   ASSERT_TRUE(boDocumentRead(m_node, R"(<definition id="r" name="R" description="after">
   <node id="a" name="A2"><node id="a2"/></node>
   <node id="c"><node id="c1" name="C1"/></node>
 </definition>)"));
-  EXPECT_EQ(sTreeDescribe(m_node),
-            "r|R|after\n"
-            "1 a = a|A2|\n"
-            "2 a1 = a1|A1|\n"
-            "2 a2 = a2||\n"
-            "1 b = b|B|kept\n"
-            "1 c = c||\n"
-            "2 c1 = c1|C1|\n");
+  EXPECT_EQ(treePicture(m_node),
+            "(1:r1:R5:after"
+            "(1:a1:a2:A20:(2:a12:a12:A10:)(2:a22:a20:0:))"
+            "(1:b1:b1:B4:kept)"
+            "(1:c1:c0:0:(2:c12:c12:C10:)))");
   // The nodes that were there are the very same records, now showing the read items.
-  EXPECT_EQ(&details::NodeAccess::children(m_node).at("a"), &a);
+  EXPECT_EQ(&m_node.children().at("a"), &a);
   EXPECT_EQ(a.item().sNameGet(), "A2");
-  EXPECT_EQ(&details::NodeAccess::children(a).at("a1"), &a1);
-  EXPECT_EQ(&details::NodeAccess::children(m_node).at("b"), &b);
+  EXPECT_EQ(&a.children().at("a1"), &a1);
+  EXPECT_EQ(&m_node.children().at("b"), &b);
 }
 
 TEST_F(MergeTest, MatchesByKeyNotByIdentifier) {
-  details::NodeAccess::children(m_node).at("b").item().vIdSet("renamed");
+  m_node.pNodeByIdGet("b")->item().vIdSet("renamed");
   ASSERT_TRUE(boDocumentRead(m_node, R"(<definition><node key="b" id="again"/></definition>)"));
-  Node::Children& children = details::NodeAccess::children(m_node);
+  const Node::Children& children = m_node.children();
   EXPECT_EQ(children.size(), 2u);
   EXPECT_EQ(children.at("b").item(), Item("again", "", ""));
 }
@@ -218,13 +218,13 @@ TEST_F(MergeTest, MatchesByKeyNotByIdentifier) {
 TEST_F(MergeTest, AnEmptyDocumentResetsTheRootItemOnly) {
   ASSERT_TRUE(boDocumentRead(m_node, "<definition/>"));
   EXPECT_EQ(m_node.item(), Item());
-  EXPECT_EQ(details::NodeAccess::children(m_node).size(), 2u);
+  EXPECT_EQ(m_node.children().size(), 2u);
 }
 
 // Each allocation the read makes is failed in turn: the failure reaches the caller as
 // std::bad_alloc and the node is exactly as before; the final run completes the merge.
 TEST_F(MergeTest, LackOfMemoryAnywhereLeavesTheNodeUnchanged) {
-  const std::string sBefore = sTreeDescribe(m_node);
+  const std::string sBefore = treePicture(m_node);
   const std::string document = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <definition id="r" name-base64="AAE=">
   <node id="a" name="A&#233;"><node id="a2"/></node>
@@ -247,17 +247,16 @@ TEST_F(MergeTest, LackOfMemoryAnywhereLeavesTheNodeUnchanged) {
           }
         },
         [&](std::size_t failAt) {
-          EXPECT_EQ(sTreeDescribe(node), sBefore) << "after failing allocation " << failAt;
+          EXPECT_EQ(treePicture(node), sBefore) << "after failing allocation " << failAt;
         });
     EXPECT_TRUE(boRead);
-    EXPECT_EQ(sTreeDescribe(node),
-              "r|\\x00\\x01|\n"
-              "1 a = a|A\\xc3\\xa9|\n"
-              "2 a1 = a1|A1|\n"
-              "2 a2 = a2||\n"
-              "1 b = b|B|kept\n"
-              "1 c = c&||\n"
-              "2 c1 = c1|C1|\n");
+    EXPECT_EQ(treePicture(node), std::string("(1:r2:\0\1"
+                                             "0:"
+                                             "(1:a1:a3:A\xC3\xA9"
+                                             "0:(2:a12:a12:A10:)(2:a22:a20:0:))"
+                                             "(1:b1:b1:B4:kept)"
+                                             "(1:c2:c&0:0:(2:c12:c12:C10:)))",
+                                             102));
   }
 }
 

@@ -11,9 +11,12 @@
 
 #include "BlockStreamBuf.h"
 #include "TreeSupport.h"
+#include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::treePicture;
 
 const std::string kDocument =
     "<?xml version=\"1.0\"?>\n<!-- a > comment -->\n<?pi ?>\n"
@@ -119,7 +122,11 @@ TEST_P(BlockSizeTest, ReadsUtf16SplitAcrossBlocks) {
     std::istream stream(&buffer);
     Node node;
     ASSERT_TRUE(XmlDocument(node).boRead(stream));
-    EXPECT_EQ(sTreeDescribe(node), "\\xf0\\x9f\\x98\\x80||\n1 \\xc3\\xa9 = \\xc3\\xa9|'>'|\n");
+    EXPECT_EQ(treePicture(node),
+              "(4:\xF0\x9F\x98\x80"
+              "0:0:(2:\xC3\xA9"
+              "2:\xC3\xA9"
+              "3:'>'0:))");
     EXPECT_EQ(buffer.consumedGet(), document.size());
   }
 }
@@ -163,7 +170,7 @@ TEST(StreamFailureTest, AnExceptionOfTheBufferReachesTheCallerAndChangesNothing)
   Node node;
   childAdd(node, "a", "a");
   EXPECT_THROW(XmlDocument(node).boRead(stream), FailingStreamBuf::Failure);
-  EXPECT_EQ(sTreeDescribe(node), "||\n1 a = a||\n");
+  EXPECT_EQ(treePicture(node), "(0:0:0:(1:a1:a0:0:))");
 }
 
 TEST(StreamFailureTest, AStreamWithoutBufferFails) {

@@ -10,9 +10,12 @@
 #include "ReferenceLoader.h"
 #include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::treePicture;
 
 using namespace std::string_literals;
 using ::testing::HasSubstr;
@@ -88,10 +91,10 @@ TEST_P(RoundTripTest, ComesBackExactlyThroughBothForms) {
 
   Node byPath;
   ASSERT_TRUE(XmlDocument(byPath).boRead(sPath));
-  EXPECT_EQ(sTreeDescribe(byPath), sTreeDescribe(m_tree));
+  EXPECT_EQ(treePicture(byPath), treePicture(m_tree));
   Node byStream;
   ASSERT_TRUE(boDocumentRead(byStream, document));
-  EXPECT_EQ(sTreeDescribe(byStream), sTreeDescribe(m_tree));
+  EXPECT_EQ(treePicture(byStream), treePicture(m_tree));
   EXPECT_EQ(sDocumentWrite(byStream), document) << "save, load and save again differ";
 }
 
@@ -99,7 +102,7 @@ TEST_P(RoundTripTest, OutputIsAcceptedByOtherParsersAndTheSchema) {
   const std::string document = sDocumentWrite(m_tree);
   const std::unique_ptr<Node> pReference = referenceLoad(document);
   ASSERT_NE(pReference, nullptr);
-  EXPECT_EQ(sTreeDescribe(*pReference), sTreeDescribe(m_tree));
+  EXPECT_EQ(treePicture(*pReference), treePicture(m_tree));
   EXPECT_TRUE(boLibxml2WellFormed(document));
   const std::string sPath = m_directory.sFileGet("tree.xml");
   vFileWrite(sPath, document);

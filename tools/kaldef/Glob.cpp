@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <string_view>
 
-#include "kaldef/Utf8.h"
+#include "kal/str/Utf8.h"
 
 namespace kal::tools {
 
 namespace {
+
+using str::Utf8Char;
+using str::utf8CharAt;
 
 bool boSame(const Utf8Char& a, const Utf8Char& b) {
   return a.m_codePoint == b.m_codePoint && a.m_boValid == b.m_boValid;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "kal/str/Utf8.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/Utf8.h"
 
 namespace kal::tools {
 
@@ -112,7 +112,7 @@ bool boTextsValid(const Invocation& invocation, std::string& sError) {
     }
   }
   for (const auto& [name, text] : texts) {
-    if (!boUtf8Valid(text)) {
+    if (!str::boUtf8Valid(text)) {
       return boRefused(sError, std::string(name) + " is not valid UTF-8: " + sQuoted(text));
     }
   }

@@ -1,15 +1,15 @@
 #include "kaldef/JsonMember.h"
 
 #include "kal/definition/xml/Base64.h"
+#include "kal/str/Utf8.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/Utf8.h"
 
 namespace kal::tools {
 
 void vJsonMemberAppend(std::string& out, std::string_view sName, std::string_view text) {
   out += '"';
   out += sName;
-  if (boUtf8Valid(text)) {
+  if (str::boUtf8Valid(text)) {
     out += "\": ";
     vJsonStringAppend(out, text);
   } else {

@@ -12,8 +12,8 @@
 #include "kal/definition/DuplicateKeyError.h"
 #include "kal/definition/TreeEdit.h"
 #include "kal/definition/xml/Base64.h"
+#include "kal/str/Utf8.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/Utf8.h"
 
 namespace kal::tools {
 
@@ -353,7 +353,7 @@ class TreeReader {
         text += static_cast<char>(*byte);
       }
     }
-    if (!boUtf8Valid(text)) {
+    if (!str::boUtf8Valid(text)) {
       m_source.vRefuseAt(line, column, "a string that is not valid UTF-8");
     }
     return text;

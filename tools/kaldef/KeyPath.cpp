@@ -1,34 +1,9 @@
 #include "kaldef/KeyPath.h"
 
+#include "definition/TreeWalk.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/TreeWalk.h"
 
 namespace kal::tools {
-
-namespace {
-
-// Keeps the keys from the walk's top down to the current node, and stops at the target.
-class PathRecorder {
- public:
-  PathRecorder(const definition::Node& target, std::vector<const std::string*>& keys)
-      : m_target(target), m_keys(keys) {}
-
-  bool boEnter(const std::string* pKey, definition::Node& node, std::size_t depth, bool) {
-    if (depth > 0) {
-      m_keys.resize(depth - 1);
-      m_keys.push_back(pKey);
-    }
-    return &node != &m_target;
-  }
-
-  void vLeave(definition::Node&, std::size_t) {}
-
- private:
-  const definition::Node& m_target;
-  std::vector<const std::string*>& m_keys;
-};
-
-}  // namespace
 
 std::optional<NodeLocation> nodeLocate(definition::Node& root, std::string_view sId) {
   definition::Node* const pNode = root.pNodeByIdGet(sId);
@@ -38,8 +13,19 @@ std::optional<NodeLocation> nodeLocate(definition::Node& root, std::string_view 
   // The node has no link to its parent: the walk from the root finds the way to it. The
   // found node is always the root or one of its descendants, so the walk ends on it.
   NodeLocation location{pNode, {}};
-  PathRecorder recorder(*pNode, location.m_keys);
-  vTreeWalk(root, nullptr, recorder);
+  for (definition::TreeWalk walk(root); walk.boNext();) {
+    const definition::TreeWalk::Step& step = walk.step();
+    if (step.m_event != definition::TreeWalk::Event::Enter) {
+      continue;
+    }
+    if (step.m_depth > 0) {
+      location.m_keys.resize(step.m_depth - 1);
+      location.m_keys.push_back(step.m_pKey);
+    }
+    if (step.m_pNode == pNode) {
+      break;
+    }
+  }
   return location;
 }
 

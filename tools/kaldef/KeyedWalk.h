@@ -4,11 +4,10 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "definition/Node.h"
-#include "kaldef/TreeWalk.h"
+#include "definition/TreeWalk.h"
 
 namespace kal::tools {
 
@@ -16,25 +15,19 @@ namespace kal::tools {
 // from the root to the node and starts with `topKeys`, the keys that lead to `top`;
 // `depth` counts the node's levels below the root.
 template <class Visit>
-void vKeyedWalk(definition::Node& top, std::vector<const std::string*> topKeys, Visit visit) {
-  struct Visitor {
-    bool boEnter(const std::string* pKey, definition::Node& node, std::size_t depth, bool) {
-      m_keys.resize(m_topDepth + depth - (depth > 0 ? 1 : 0));
-      if (depth > 0) {
-        m_keys.push_back(pKey);
-      }
-      m_visit(static_cast<const definition::Node&>(node), m_keys, m_keys.size());
-      return true;
+void vKeyedWalk(const definition::Node& top, std::vector<const std::string*> keys, Visit visit) {
+  const std::size_t topDepth = keys.size();
+  for (definition::TreeWalk walk(top); walk.boNext();) {
+    const definition::TreeWalk::Step& step = walk.step();
+    if (step.m_event != definition::TreeWalk::Event::Enter) {
+      continue;
     }
-    void vLeave(definition::Node&, std::size_t) {}
-
-    std::vector<const std::string*> m_keys;
-    std::size_t m_topDepth;
-    Visit& m_visit;
-  };
-  const std::size_t topDepth = topKeys.size();
-  Visitor visitor{std::move(topKeys), topDepth, visit};
-  vTreeWalk(top, nullptr, visitor);
+    if (step.m_depth > 0) {
+      keys.resize(topDepth + step.m_depth - 1);
+      keys.push_back(step.m_pKey);
+    }
+    visit(*step.m_pNode, keys, topDepth + step.m_depth);
+  }
 }
 
 }  // namespace kal::tools

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kaldef/Children.h"
 #include "kaldef/KeyPath.h"
 
 namespace kal::tools {
@@ -11,7 +10,7 @@ SearchOrder::SearchOrder(const definition::Node& root) {
   m_entries.push_back({&root, nullptr, 0});
   // The entries are their own queue: each node's children are appended after it.
   for (std::size_t index = 0; index < m_entries.size(); ++index) {
-    for (const auto& [key, child] : childrenOf(*m_entries[index].m_pNode)) {
+    for (const auto& [key, child] : m_entries[index].m_pNode->children()) {
       m_entries.push_back({&child, &key, index});
     }
   }

@@ -1,39 +1,20 @@
 #include "kaldef/TextEscape.h"
 
-#include "kaldef/Utf8.h"
+#include "kal/str/TextEscape.h"
+#include "kal/str/Utf8.h"
 
 namespace kal::tools {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+using str::boDisturbing;
+using str::Utf8Char;
 
-bool boDisturbing(const Utf8Char& c) {
-  const char32_t cp = c.m_codePoint;
-  return !c.m_boValid || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
-}
-
+// Appends `value` as `digits` hexadecimal digits.
 void vHexAppend(std::string& out, char32_t value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-    out += kHexDigits[(value >> shift) & 0xF];
+  for (int shift = 8 * (digits / 2 - 1); shift >= 0; shift -= 8) {
+    str::vHexByteAppend(out, static_cast<unsigned char>(value >> shift));
   }
-}
-
-// Copies `text` to `out` in runs; each character for which `boEscaped` holds is replaced
-// by what `vReplace` appends, given the character and its bytes.
-template <class Escaped, class Replace>
-void vRunsAppend(std::string& out, std::string_view text, Escaped boEscaped, Replace vReplace) {
-  std::size_t runStart = 0;
-  for (std::size_t offset = 0; offset < text.size();) {
-    const Utf8Char c = utf8CharAt(text, offset);
-    if (boEscaped(c)) {
-      out.append(text.substr(runStart, offset - runStart));
-      vReplace(c, text.substr(offset, c.m_length));
-      runStart = offset + c.m_length;
-    }
-    offset += c.m_length;
-  }
-  out.append(text.substr(runStart));
 }
 
 }  // namespace
@@ -42,7 +23,7 @@ void vEscapedAppend(std::string& out, std::string_view text) {
   const auto boSelfEscaped = [](const Utf8Char& c) {
     return c.m_boValid && (c.m_codePoint == '\\' || c.m_codePoint == '"');
   };
-  vRunsAppend(
+  str::vEscapedRunsAppend(
       out, text, [&](const Utf8Char& c) { return boSelfEscaped(c) || boDisturbing(c); },
       [&](const Utf8Char& c, std::string_view) {
         const char32_t cp = c.m_codePoint;
@@ -82,7 +63,7 @@ void vKeySegmentAppend(std::string& out, std::string_view key) {
     out += '%';
     return;
   }
-  vRunsAppend(
+  str::vEscapedRunsAppend(
       out, key,
       [](const Utf8Char& c) {
         return boDisturbing(c) || c.m_codePoint == '%' || c.m_codePoint == '/';
@@ -97,7 +78,7 @@ void vKeySegmentAppend(std::string& out, std::string_view key) {
 
 void vJsonStringAppend(std::string& out, std::string_view text) {
   out += '"';
-  vRunsAppend(
+  str::vEscapedRunsAppend(
       out, text,
       [](const Utf8Char& c) {
         return c.m_codePoint < 0x20 || c.m_codePoint == '"' || c.m_codePoint == '\\';

@@ -1,8 +1,9 @@
 // How the tool writes texts from a tree (and names from the command line) so that each
 // stays on its own line and can be read back exactly.
 //
-// Disturbing characters are the C0 controls, DEL, the C1 controls, U+2028 and U+2029,
-// and every byte that is not part of valid UTF-8. Everything else is written as it is.
+// Disturbing characters are those of kal::str::boDisturbing (the C0 controls, DEL, the
+// C1 controls, U+2028 and U+2029, and every byte that is not part of valid UTF-8).
+// Everything else is written as it is.
 #pragma once
 
 #include <string>
@@ -26,7 +27,7 @@ std::string sQuoted(std::string_view text);
 // %25, so the two cannot be confused).
 void vKeySegmentAppend(std::string& out, std::string_view key);
 
-// Appends `text` as a JSON string literal. REQUIRES: boUtf8Valid(text).
+// Appends `text` as a JSON string literal. REQUIRES: kal::str::boUtf8Valid(text).
 void vJsonStringAppend(std::string& out, std::string_view text);
 
 }  // namespace kal::tools

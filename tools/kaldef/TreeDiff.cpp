@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "kaldef/Children.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/TextEscape.h"
 
@@ -35,8 +34,8 @@ class DiffWriter {
     } else {
       vChangeLineAppend(pBefore->item(), pAfter->item());
     }
-    const Children& before = pBefore != nullptr ? childrenOf(*pBefore) : kNone;
-    const Children& after = pAfter != nullptr ? childrenOf(*pAfter) : kNone;
+    const Children& before = pBefore != nullptr ? pBefore->children() : kNone;
+    const Children& after = pAfter != nullptr ? pAfter->children() : kNone;
     m_frames.push_back({before.begin(), before.end(), after.begin(), after.end()});
   }
 

@@ -2,55 +2,44 @@
 
 #include <string_view>
 
+#include "definition/TreeWalk.h"
 #include "kaldef/Indent.h"
 #include "kaldef/JsonMember.h"
-#include "kaldef/TreeWalk.h"
 
 namespace kal::tools {
 
-namespace {
-
-class JsonWriter {
- public:
-  explicit JsonWriter(std::string& out) : m_out(out) {}
-
-  bool boEnter(const std::string* pKey, definition::Node& node, std::size_t depth, bool boFirst) {
-    if (depth > 0) {
-      m_out += boFirst ? "\n" : ",\n";
+void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::string* pTopKey) {
+  using definition::TreeWalk;
+  bool boSiblingBefore = false;  // the step before left a node of the same level
+  for (TreeWalk walk(top); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    const definition::Node& node = *step.m_pNode;
+    if (step.m_event == TreeWalk::Event::Leave) {
+      if (!node.children().empty()) {
+        out += '\n';
+        vIndentAppend(out, step.m_depth);
+      }
+      out += "]}";
+      boSiblingBefore = true;
+      continue;
     }
-    vIndentAppend(m_out, depth);
-    m_out += '{';
+    if (step.m_depth > 0) {
+      out += boSiblingBefore ? ",\n" : "\n";
+    }
+    boSiblingBefore = false;
+    vIndentAppend(out, step.m_depth);
+    out += '{';
+    const std::string* const pKey = step.m_depth == 0 ? pTopKey : step.m_pKey;
     if (pKey != nullptr) {
-      vJsonMemberAppend(m_out, "key", *pKey);
+      vJsonMemberAppend(out, "key", *pKey);
     }
     const definition::Item& item = node.item();
-    vJsonMemberAppend(m_out, "id", item.sIdGet());
-    vJsonMemberAppend(m_out, "name", item.sNameGet());
-    vJsonMemberAppend(m_out, "description", item.sDescriptionGet());
-    m_out += "\"children\": [";
-    return true;
+    vJsonMemberAppend(out, "id", item.sIdGet());
+    vJsonMemberAppend(out, "name", item.sNameGet());
+    vJsonMemberAppend(out, "description", item.sDescriptionGet());
+    out += "\"children\": [";
   }
-
-  void vLeave(definition::Node& node, std::size_t depth) {
-    if (!definition::details::NodeAccess::children(node).empty()) {
-      m_out += '\n';
-      vIndentAppend(m_out, depth);
-    }
-    m_out += "]}";
-    if (depth == 0) {
-      m_out += '\n';
-    }
-  }
-
- private:
-  std::string& m_out;
-};
-
-}  // namespace
-
-void vTreeJsonAppend(std::string& out, definition::Node& top, const std::string* pTopKey) {
-  JsonWriter writer(out);
-  vTreeWalk(top, pTopKey, writer);
+  out += '\n';
 }
 
 }  // namespace kal::tools

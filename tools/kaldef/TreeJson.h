@@ -17,6 +17,6 @@ namespace kal::tools {
 
 // Appends `top` and its subtree as one JSON value and a newline; `pTopKey` is top's key
 // in its parent's children map, or null for a root.
-void vTreeJsonAppend(std::string& out, definition::Node& top, const std::string* pTopKey);
+void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::string* pTopKey);
 
 }  // namespace kal::tools

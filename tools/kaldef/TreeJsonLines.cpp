@@ -9,7 +9,7 @@
 
 namespace kal::tools {
 
-void vTreeJsonLinesAppend(std::string& out, definition::Node& top,
+void vTreeJsonLinesAppend(std::string& out, const definition::Node& top,
                           std::vector<const std::string*> topKeys) {
   vKeyedWalk(top, std::move(topKeys),
              [&](const definition::Node& node, const std::vector<const std::string*>& keys,

@@ -12,7 +12,7 @@
 namespace kal::tools {
 
 // Appends the lines of `top` and its subtree; `topKeys` lead from the root to `top`.
-void vTreeJsonLinesAppend(std::string& out, definition::Node& top,
+void vTreeJsonLinesAppend(std::string& out, const definition::Node& top,
                           std::vector<const std::string*> topKeys);
 
 }  // namespace kal::tools

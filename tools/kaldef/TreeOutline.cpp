@@ -1,47 +1,34 @@
 #include "kaldef/TreeOutline.h"
 
+#include "definition/TreeWalk.h"
 #include "kaldef/Indent.h"
 #include "kaldef/TextEscape.h"
-#include "kaldef/TreeWalk.h"
 
 namespace kal::tools {
 
-namespace {
-
-class OutlineWriter {
- public:
-  explicit OutlineWriter(std::string& out) : m_out(out) {}
-
-  bool boEnter(const std::string* pKey, definition::Node& node, std::size_t depth, bool) {
-    const definition::Item& item = node.item();
-    vIndentAppend(m_out, depth);
-    if (depth > kIndentDepthMax) {
-      m_out += "[depth " + std::to_string(depth) + "] ";
+void vTreeOutlineAppend(std::string& out, const definition::Node& top, const std::string* pTopKey) {
+  for (definition::TreeWalk walk(top); walk.boNext();) {
+    const definition::TreeWalk::Step& step = walk.step();
+    if (step.m_event != definition::TreeWalk::Event::Enter) {
+      continue;
+    }
+    const std::string* const pKey = step.m_depth == 0 ? pTopKey : step.m_pKey;
+    const definition::Item& item = step.m_pNode->item();
+    vIndentAppend(out, step.m_depth);
+    if (step.m_depth > kIndentDepthMax) {
+      out += "[depth " + std::to_string(step.m_depth) + "] ";
     }
     if (pKey != nullptr && *pKey != item.sIdGet()) {
-      vQuotedAppend(m_out, *pKey);
-      m_out += " -> ";
+      vQuotedAppend(out, *pKey);
+      out += " -> ";
     }
-    vQuotedAppend(m_out, item.sIdGet());
-    m_out += ' ';
-    vQuotedAppend(m_out, item.sNameGet());
-    m_out += ' ';
-    vQuotedAppend(m_out, item.sDescriptionGet());
-    m_out += '\n';
-    return true;
+    vQuotedAppend(out, item.sIdGet());
+    out += ' ';
+    vQuotedAppend(out, item.sNameGet());
+    out += ' ';
+    vQuotedAppend(out, item.sDescriptionGet());
+    out += '\n';
   }
-
-  void vLeave(definition::Node&, std::size_t) {}
-
- private:
-  std::string& m_out;
-};
-
-}  // namespace
-
-void vTreeOutlineAppend(std::string& out, definition::Node& top, const std::string* pTopKey) {
-  OutlineWriter writer(out);
-  vTreeWalk(top, pTopKey, writer);
 }
 
 }  // namespace kal::tools

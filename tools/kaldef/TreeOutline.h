@@ -13,6 +13,6 @@ namespace kal::tools {
 
 // Appends the outline of `top` and its subtree; `pTopKey` is top's key in its parent's
 // children map, or null for a root.
-void vTreeOutlineAppend(std::string& out, definition::Node& top, const std::string* pTopKey);
+void vTreeOutlineAppend(std::string& out, const definition::Node& top, const std::string* pTopKey);
 
 }  // namespace kal::tools

@@ -10,13 +10,12 @@
 
 #include "ByteSetScan.h"
 #include "Utf8.h"
+#include "definition/TreeWalk.h"
 #include "kal/definition/xml/Base64.h"
 
 namespace kal::definition::xml::details {
 
 namespace {
-
-using definition::details::NodeAccess;
 
 // Indentation stops growing below this many levels: a document nested 100,000 deep
 // would otherwise be mostly spaces (quadratic in its depth).
@@ -147,43 +146,27 @@ class DocumentWriter {
   explicit DocumentWriter(OutputSink& sink)
       : m_sink(sink), m_pBuffer(std::make_unique<char[]>(kCapacity)), m_pFree(m_pBuffer.get()) {}
 
-  bool boDocumentWrite(Node& root) {
+  bool boDocumentWrite(const Node& root) {
     vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
-    vItemAppend(root.item());
-    Node::Children& children = NodeAccess::children(root);
-    if (children.empty()) {
-      vAppend("/>\n");
-      return boFlushed();
-    }
-    vAppend(">\n");
-    struct Level {
-      Node::Children::iterator m_position;
-      Node::Children::iterator m_end;
-    };
-    std::vector<Level> levels{{children.begin(), children.end()}};
-    while (!levels.empty() && !m_boFailed) {
-      Level& level = levels.back();
-      if (level.m_position == level.m_end) {
-        levels.pop_back();
-        if (levels.empty()) {
+    for (TreeWalk walk(root); !m_boFailed && walk.boNext();) {
+      const TreeWalk::Step& step = walk.step();
+      const Node& node = *step.m_pNode;
+      const bool boLeaf = node.children().empty();
+      if (step.m_event == TreeWalk::Event::Enter) {
+        if (step.m_depth > 0) {
+          vLineStartAppend(kNodeOpening, step.m_depth);
+          if (*step.m_pKey != node.item().sIdGet()) {
+            vTextAppend(kKey, *step.m_pKey);
+          }
+        }
+        vItemAppend(node.item());
+        vAppend(boLeaf ? "/>\n" : ">\n");
+      } else if (!boLeaf) {
+        if (step.m_depth == 0) {
           vAppend("</definition>\n");
         } else {
-          vLineStartAppend(kNodeClosing, levels.size());
+          vLineStartAppend(kNodeClosing, step.m_depth);
         }
-        continue;
-      }
-      auto& [sKey, child] = *level.m_position++;
-      vLineStartAppend(kNodeOpening, levels.size());
-      if (sKey != child.item().sIdGet()) {
-        vTextAppend(kKey, sKey);
-      }
-      vItemAppend(child.item());
-      Node::Children& grandchildren = NodeAccess::children(child);
-      if (grandchildren.empty()) {
-        vAppend("/>\n");
-      } else {
-        vAppend(">\n");
-        levels.push_back({grandchildren.begin(), grandchildren.end()});
       }
     }
     return boFlushed();
@@ -291,7 +274,7 @@ class DocumentWriter {
 
 }  // namespace
 
-bool boDocumentWrite(Node& root, OutputSink& sink) {
+bool boDocumentWrite(const Node& root, OutputSink& sink) {
   return DocumentWriter(sink).boDocumentWrite(root);
 }
 

@@ -10,8 +10,7 @@
 
 namespace kal::definition::xml::details {
 
-// True when the sink took every byte. The tree is not changed; it is taken non-const
-// only because Node hands out its item to non-const callers alone.
-bool boDocumentWrite(Node& root, OutputSink& sink);
+// True when the sink took every byte.
+bool boDocumentWrite(const Node& root, OutputSink& sink);
 
 }  // namespace kal::definition::xml::details

@@ -3,7 +3,7 @@
 namespace kal::definition::xml {
 
 bool boHasChildren(const Node& node) {
-  return !details::NodeAccess::children(node).empty();
+  return !node.children().empty();
 }
 
 }  // namespace kal::definition::xml

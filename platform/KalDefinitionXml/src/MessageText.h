@@ -1,5 +1,5 @@
-// Texts from a document as they appear in diagnostics: printable characters as they are,
-// anything else as \xHH, cut short when long, so a message is always readable UTF-8.
+// Texts from a document as they appear in diagnostics: quoted, shown as
+// kal::str::vMessageTextAppend shows a text, and cut short after 48 characters.
 #pragma once
 
 #include <string>

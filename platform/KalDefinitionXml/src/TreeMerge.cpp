@@ -3,47 +3,59 @@
 #include <utility>
 #include <vector>
 
+#include "definition/TreeWalk.h"
+
 namespace kal::definition::xml::details {
 
 namespace {
 
 using definition::details::NodeAccess;
 
-// One node whose children are being merged: the entries of `source` that `target`
-// already had, from `position` on.
-struct MergeLevel {
+// A node of the bound tree and the node of the read tree held under the same keys.
+struct MergePair {
   Node* m_pTarget;
-  Node::Children::iterator m_position;
-  Node::Children::iterator m_end;
+  Node* m_pSource;
 };
-
-// Moves every entry of `source` whose key `target` lacks into `target` (splicing the
-// map nodes, allocating nothing) and starts a level over the entries left behind.
-MergeLevel levelStart(Node& target, Node& source) noexcept {
-  Node::Children& sourceChildren = NodeAccess::children(source);
-  NodeAccess::children(target).merge(sourceChildren);
-  return {&target, sourceChildren.begin(), sourceChildren.end()};
-}
 
 }  // namespace
 
 void vTreeMerge(Node& target, Node&& source, std::size_t depth) {
-  std::vector<MergeLevel> levels;
-  levels.reserve(depth + 1);
-  // From here on nothing allocates: items move, map nodes are spliced, and the work
-  // list never outgrows what was reserved.
-  target.item() = std::move(source.item());
-  levels.push_back(levelStart(target, source));
-  while (!levels.empty()) {
-    MergeLevel& level = levels.back();
-    if (level.m_position == level.m_end) {
-      levels.pop_back();
+  // First every pair is found, by a walk of `source` that passes over each subtree the
+  // bound tree lacks (it moves below whole) and each subtree below a target without
+  // children (all of it moves). `open` holds the pairs from the root down to the walk.
+  std::vector<MergePair> pairs{{&target, &source}};
+  std::vector<MergePair> open;
+  open.reserve(depth + 1);
+  for (TreeWalk walk(source); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    if (step.m_event == TreeWalk::Event::Leave) {
+      if (open.size() == step.m_depth + 1) {
+        open.pop_back();
+      }
       continue;
     }
-    auto& [sKey, sourceChild] = *level.m_position++;
-    Node& targetChild = NodeAccess::children(*level.m_pTarget).find(sKey)->second;
-    targetChild.item() = std::move(sourceChild.item());
-    levels.push_back(levelStart(targetChild, sourceChild));
+    if (step.m_depth == 0) {
+      open.push_back(pairs.front());
+    } else {
+      Node::Children& targetChildren = NodeAccess::children(*open.back().m_pTarget);
+      const auto found = targetChildren.find(*step.m_pKey);
+      if (found == targetChildren.end()) {
+        walk.vChildrenSkip();
+        continue;
+      }
+      Node& sourceChild = NodeAccess::children(*open.back().m_pSource).find(*step.m_pKey)->second;
+      pairs.push_back({&found->second, &sourceChild});
+      open.push_back(pairs.back());
+    }
+    if (open.back().m_pTarget->children().empty()) {
+      walk.vChildrenSkip();
+    }
+  }
+  // From here on nothing allocates: items move and map nodes are spliced. A pair's
+  // children that the target has stay in the source's map, where a later pair takes them.
+  for (const MergePair& pair : pairs) {
+    pair.m_pTarget->item() = std::move(pair.m_pSource->item());
+    NodeAccess::children(*pair.m_pTarget).merge(NodeAccess::children(*pair.m_pSource));
   }
 }
 

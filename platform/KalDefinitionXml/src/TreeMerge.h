@@ -11,8 +11,8 @@
 namespace kal::definition::xml::details {
 
 // `depth` is the number of levels of nodes below `source`'s root. Everything that can
-// fail (the work list for that depth) happens before `target` is touched: after an
-// exception `target` is unchanged, otherwise the merge is complete.
+// fail (the walk and the list of node pairs) happens before `target` is touched: after
+// an exception `target` is unchanged, otherwise the merge is complete.
 void vTreeMerge(Node& target, Node&& source, std::size_t depth);
 
 }  // namespace kal::definition::xml::details

@@ -2,6 +2,7 @@
 // exactly before it (see utf8Length). When the pass meets an unpaired surrogate, the result
 // is emptied before the error is raised.
 #include "AsciiRun.h"
+#include "kal/str/Utf8.h"
 #include "kal/str/UtfError.h"
 #include "kal/str/details/UtfConvertImpl.h"
 
@@ -55,27 +56,18 @@ std::size_t utf8Write(std::u16string_view sUtf16, char*& pOut) {
       pOut += run;
     } else if (unit < 0x800) {
       do {
-        pOut[0] = static_cast<char>(0xC0 | unit >> 6);
-        pOut[1] = static_cast<char>(0x80 | (unit & 0x3F));
-        pOut += 2;
+        pOut = utf8TwoBytesWrite(unit, pOut);
         ++i;
       } while (i < size && (unit = p[i]) >= 0x80 && unit < 0x800);
     } else if (!boSurrogate(unit)) {
       do {
-        pOut[0] = static_cast<char>(0xE0 | unit >> 12);
-        pOut[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-        pOut[2] = static_cast<char>(0x80 | (unit & 0x3F));
-        pOut += 3;
+        pOut = utf8ThreeBytesWrite(unit, pOut);
         ++i;
       } while (i < size && (unit = p[i]) >= 0x800 && !boSurrogate(unit));
     } else if (boHighSurrogate(unit) && i + 1 < size && boLowSurrogate(p[i + 1])) {
       do {
         const std::uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (p[i + 1] - 0xDC00u);
-        pOut[0] = static_cast<char>(0xF0 | codePoint >> 18);
-        pOut[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-        pOut[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        pOut[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        pOut += 4;
+        pOut = utf8FourBytesWrite(codePoint, pOut);
         i += 2;
       } while (i + 1 < size && boHighSurrogate(unit = p[i]) && boLowSurrogate(p[i + 1]));
     } else {

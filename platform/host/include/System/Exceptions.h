@@ -79,8 +79,6 @@ KAL_SYSTEM_EXCEPTION(KeyNotFoundException, SystemException,
                      u"System.Collections.Generic.KeyNotFoundException",
                      u"The given key was not present in the dictionary.")
 }
-// Also reachable as System::KeyNotFoundException, the name it first had here.
-using Collections::Generic::KeyNotFoundException;
 
 // An argument exception's message ends, after a line break, with "Parameter name: " and
 // the parameter's name when one is given.

@@ -8,8 +8,9 @@ namespace kal::definition {
 
 class DuplicateKeyError : public std::invalid_argument {
  public:
-  // The message is "duplicate key '<key>'", with control bytes of the key shown as \xHH so
-  // that it stays one readable line; sKeyGet() has the key exactly.
+  // The message is "duplicate key '<key>'", the key shown as kal::str::vMessageTextAppend
+  // shows a text (control characters and bytes that are not UTF-8 as \xHH), so that it
+  // stays one readable line; sKeyGet() has the key exactly.
   explicit DuplicateKeyError(const std::string& sKey);
   ~DuplicateKeyError() override;
 
