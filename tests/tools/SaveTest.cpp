@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -37,13 +38,13 @@ class InterruptedSaveTest : public KaldefTest {
  protected:
   InterruptedSaveTest() : m_document(sBigLooseDocument()) { vWrite("big.xml", m_document); }
 
-  // Starts format -i and returns the name of its temporary file as soon as it appears,
-  // with the tool stopped; empty when the tool ended first.
-  std::string sTemporaryCatch(ToolChild& tool) const {
+  // The name of the tool's temporary file as soon as it appears, with the tool stopped;
+  // empty when the tool ended first. Files named in `known` are not it.
+  std::string sTemporaryCatch(ToolChild& tool, const std::vector<std::string>& known = {}) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
       for (const std::string& name : entryNames(m_directory)) {
-        if (name != "big.xml") {
+        if (name != "big.xml" && std::find(known.begin(), known.end(), name) == known.end()) {
           ::kill(tool.pid(), SIGSTOP);
           return name;
         }
@@ -65,15 +66,19 @@ class InterruptSignalTest : public InterruptedSaveTest,
                             public ::testing::WithParamInterface<int> {};
 
 // The tool removes its temporary file and then ends by the signal, as it would have
-// without cleaning up; the file is as it was.
+// without cleaning up; the file is as it was. Standard output, redirected to a file named
+// like a temporary in the same directory, stays.
 TEST_P(InterruptSignalTest, TemporaryRemovedAndFileLeftAsItWas) {
-  ToolChild tool(m_directory, {"format", "-i", "big.xml"});
-  const std::string temporary = sTemporaryCatch(tool);
+  const std::string output = ".output.tmp";
+  ToolChild tool(m_directory, {"format", "-i", "big.xml"}, path(output));
+  const std::string temporary = sTemporaryCatch(tool, {output});
   ASSERT_NE(temporary, "") << "the tool ended before its temporary file was seen";
   ::kill(tool.pid(), GetParam());
   ::kill(tool.pid(), SIGCONT);
   EXPECT_EQ(tool.wait(), 128 + GetParam());
-  EXPECT_EQ(entryNames(m_directory), std::vector<std::string>{"big.xml"});
+  std::vector<std::string> left = entryNames(m_directory);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{output, "big.xml"}));
   EXPECT_EQ(sRead("big.xml"), m_document);
 }
 

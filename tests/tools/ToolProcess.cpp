@@ -154,7 +154,8 @@ ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::s
 }
 
 ToolChild::ToolChild(const std::filesystem::path& directory,
-                     const std::vector<std::string>& arguments) {
+                     const std::vector<std::string>& arguments,
+                     const std::filesystem::path& output) {
   const Arguments argv(arguments);
   m_pid = ::fork();
   if (m_pid < 0) {
@@ -162,7 +163,8 @@ ToolChild::ToolChild(const std::filesystem::path& directory,
   }
   if (m_pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (null < 0 || out < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
         ::dup2(null, STDERR_FILENO) < 0) {
       ::_exit(126);
     }

@@ -31,11 +31,12 @@ struct ToolInput {
 ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                 const ToolInput& input = {});
 
-// The tool started in the background, its standard streams on /dev/null, for tests that
-// act on it while it runs.
+// The tool started in the background, its standard input and error on /dev/null and its
+// standard output into `output`, for tests that act on it while it runs.
 class ToolChild {
  public:
-  ToolChild(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+  ToolChild(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+            const std::filesystem::path& output = "/dev/null");
   ToolChild(const ToolChild&) = delete;
   ToolChild& operator=(const ToolChild&) = delete;
   ~ToolChild();  // kills and reaps a child not waited for

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/resource.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,7 +18,11 @@ namespace {
 char g_sDirectory[PATH_MAX];  // the target's directory, resolved, with a final '/'
 std::size_t g_directoryLength = 0;
 char g_sTarget[PATH_MAX];  // the target itself, resolved
-int g_descriptorLimit = 0;
+// The descriptors the save may open: those closed when the cleanup was installed. A file
+// opened before, such as standard output redirected to a file in that directory, is
+// never touched.
+constexpr int kDescriptorsWatched = 1024;
+bool g_boOpenBefore[kDescriptorsWatched];
 
 // "/proc/self/fd/N" without the formatting functions, which are not async-signal-safe.
 void vDescriptorLinkName(int fd, char (&sName)[32]) {
@@ -49,8 +53,8 @@ bool boTemporaryOfTheTarget(const char* sPath, std::size_t length) {
 
 void vInterrupted(int signal) {
   const int savedErrno = errno;
-  for (int fd = 0; fd < g_descriptorLimit; ++fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
+  for (int fd = 0; fd < kDescriptorsWatched; ++fd) {
+    const int flags = g_boOpenBefore[fd] ? -1 : ::fcntl(fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
       continue;
     }
@@ -89,11 +93,9 @@ InterruptCleanup::InterruptCleanup(std::string_view sTarget) {
   g_sTarget[target.size()] = '\0';
   g_directoryLength = slash + 1;
   target.copy(g_sDirectory, g_directoryLength);
-  rlimit descriptors{};
-  g_descriptorLimit = ::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 &&
-                              descriptors.rlim_cur < static_cast<rlim_t>(INT_MAX)
-                          ? static_cast<int>(descriptors.rlim_cur)
-                          : 1024;
+  for (int fd = 0; fd < kDescriptorsWatched; ++fd) {
+    g_boOpenBefore[fd] = ::fcntl(fd, F_GETFD) >= 0;
+  }
 
   struct sigaction action {};
   action.sa_handler = vInterrupted;

@@ -3,9 +3,13 @@
 // The library's atomic save writes the new document to a temporary file beside its
 // target and renames it over the target; a signal that ends the process in between would
 // leave the temporary behind. While an InterruptCleanup lives, SIGINT, SIGTERM and SIGHUP
-// first remove every file this process has open for writing in the target's directory
-// under a temporary's name (a dot first, ".tmp" last), and then end the process by the
-// same signal, as they would have without it. A signal the process ignores (as under
+// first remove every file that this process has opened for writing since, in the target's
+// directory, under a temporary's name (a dot first, ".tmp" last), and then end the
+// process by the same signal, as they would have without it.
+//
+// The library's save does not tell its temporary's name; the descriptor it writes the
+// temporary through does (/proc/self/fd). Between closing that descriptor and the rename,
+// a very short span, a signal still leaves the file. A signal the process ignores (as under
 // nohup) stays ignored.
 #pragma once
 
