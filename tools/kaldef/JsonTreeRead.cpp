@@ -276,24 +276,6 @@ class TreeReader {
     return value;
   }
 
-  static void vUtf8Append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
   // The escape after a backslash; a surrogate pair is one character.
   void vEscapeRead(std::string& out) {
     const std::size_t line = m_source.line();
@@ -327,7 +309,7 @@ class TreeReader {
       }
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
     }
-    vUtf8Append(out, c);
+    str::vUtf8Append(out, c);
   }
 
   std::string sStringRead() {
