@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "ToolProcess.h"
@@ -134,6 +135,32 @@ TEST_F(KaldefTest, FormatInPlaceOverTheLimitIsReported) {
   EXPECT_EQ(result.m_sErr,
             "loose.xml: error: cannot replace the file: File too large; it is left as it was\n");
   EXPECT_EQ(entryNames(m_directory), std::vector<std::string>{"loose.xml"});
+}
+
+// A full disk: the tool runs in a mount namespace of its own, on a small file system that
+// holds the file and not much more; nothing outlives the test.
+TEST_F(KaldefTest, FullDiskWriteFailsWithTheSystemsReason) {
+  std::filesystem::create_directory(path("disk"));
+  const std::string sScript =
+      "cd '" + m_directory.string() +
+      "' && unshare --mount sh -c '"
+      "mount -t tmpfs -o size=12k tmpfs disk 2>/dev/null || exit 77; "
+      "cp \"" KALDEF_SAMPLE
+      "\" disk/colours.xml && head -c 8192 /dev/zero >disk/fill 2>/dev/null; "
+      "(cd disk && \"" KALDEF_PATH
+      "\" add colours.xml blues teal Teal \"#008080\" 2>../err); "
+      "echo $? >status; cp disk/colours.xml after.xml; ls -A disk >left'";
+  const int status = std::system(sScript.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "no mount namespace with a small file system here";
+  }
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(sRead("status"), "4\n");
+  EXPECT_EQ(sRead("err"),
+            "colours.xml: error: cannot replace the file: No space left on device; it is left "
+            "as it was\n");
+  EXPECT_EQ(sRead("after.xml"), sSampleBytes());
+  EXPECT_EQ(sRead("left"), "colours.xml\nfill\n");
 }
 
 // Replacing a file keeps its owner and group where the process may set them: as root,
