@@ -109,7 +109,22 @@ TEST_P(BlockSizeTest, AnEndlessStreamWithJunkAfterTheDocumentIsRefusedSoon) {
   std::istream stream(&buffer);
   Node node;
   EXPECT_FALSE(XmlDocument(node).boRead(stream));
-  EXPECT_LE(buffer.consumedGet(), kDocument.size() + 64 * 1024 + GetParam());
+  EXPECT_LE(buffer.consumedGet(), kDocument.size() + 256 * 1024 + GetParam());
+}
+
+// A byte the declared encoding does not have ends the input there, even inside a long
+// value still being read from a stream that goes on.
+TEST_P(BlockSizeTest, AnEncodingFaultInAnEndlessStreamIsMetAtOnce) {
+  const std::string start = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><definition id=\"" +
+                            std::string(300 * 1024, 'a') + "\xE9";
+  BlockStreamBuf buffer(start, GetParam(), "a");
+  std::istream stream(&buffer);
+  Node node;
+  ReadResult result;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, result));
+  EXPECT_EQ(result.m_sMessage, "a byte above 0x7F in a document declared as US-ASCII");
+  EXPECT_EQ(result.m_offset, start.size() - 1);
+  EXPECT_LE(buffer.consumedGet(), start.size() + GetParam());
 }
 
 TEST_P(BlockSizeTest, ReadsUtf16SplitAcrossBlocks) {
@@ -144,6 +159,65 @@ TEST_P(BlockSizeTest, AStreamEndingInsideTheDocumentFailsAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockSizeTest, ::testing::Values(1024, 7, 1),
                          [](const auto& info) { return "Of" + std::to_string(info.param); });
+
+// The reader lets go of the text it has parsed and counts its lines as it goes: a fault
+// far into a long input, past line ends of every kind and characters of several bytes,
+// is placed as a read of the whole input at once places it, and where it is.
+struct LongInputCase {
+  std::string m_sName;
+  std::string m_sDeclaration;  // names the encoding
+  std::string m_sAccent;       // "é" as the encoding writes it, in the UTF-8 source text
+};
+
+class LongInputTest : public ::testing::TestWithParam<std::tuple<LongInputCase, std::size_t>> {};
+
+TEST_P(LongInputTest, PlacesAFaultAfterWhatWasLetGoAsAWholeReadDoes) {
+  const auto& [encoding, blockSize] = GetParam();
+  const std::vector<std::string> lineEnds = {"\n", "\r\n", "\r"};
+  std::string text = encoding.m_sDeclaration + "<definition>\n";
+  std::size_t lines = 2;
+  for (int i = 0; i < 12000; ++i) {
+    text += "  <node id=\"n" + std::to_string(i) + "\" name=\"" + encoding.m_sAccent + "\"/>";
+    text += lineEnds[i % 3];
+    ++lines;
+  }
+  text += "<node bad=\"1\"/></definition>\n";
+  const bool boUtf16 = encoding.m_sName == "Utf16";
+  const std::string document = boUtf16 ? sUtf16Make(text, false) : text;
+  const std::size_t faultAt = text.find("bad=");
+  std::size_t expectedOffset = faultAt;
+  if (boUtf16) {
+    // Two bytes a character after the mark; "é" is two bytes of UTF-8 but one unit.
+    expectedOffset = 2 + 2 * (faultAt - 12000);
+  }
+  BlockStreamBuf buffer(document, blockSize);
+  std::istream stream(&buffer);
+  Node node;
+  ReadResult streamed;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, streamed));
+  ReadResult whole;
+  EXPECT_FALSE(XmlDocument(node).boRead(std::as_bytes(std::span(document)), whole));
+  EXPECT_EQ(whole.m_sMessage, "unknown attribute 'bad'");
+  EXPECT_EQ(whole.m_line, lines);
+  EXPECT_EQ(whole.m_column, 7u);
+  EXPECT_EQ(whole.m_offset, expectedOffset);
+  EXPECT_EQ(streamed.m_sMessage, whole.m_sMessage);
+  EXPECT_EQ(streamed.m_line, whole.m_line);
+  EXPECT_EQ(streamed.m_column, whole.m_column);
+  EXPECT_EQ(streamed.m_offset, whole.m_offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, LongInputTest,
+    ::testing::Combine(::testing::ValuesIn(std::vector<LongInputCase>{
+                           {"Utf8", "", "\xC3\xA9"},
+                           {"Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xE9"},
+                           {"Utf16", "", "\xC3\xA9"},
+                       }),
+                       ::testing::Values(1, 7, 4096, 1 << 20)),
+    [](const auto& info) {
+      return std::get<0>(info.param).m_sName + "Of" + std::to_string(std::get<1>(info.param));
+    });
 
 // Linear in the input: one long value in small blocks must not rescan what it gathered.
 TEST(LongValueTest, ArrivesInSmallBlocks) {

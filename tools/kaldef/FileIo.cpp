@@ -1,6 +1,5 @@
 #include "kaldef/FileIo.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,15 +43,6 @@ DescriptorStreamBuf::int_type DescriptorStreamBuf::underflow() {
   }
   setg(m_pBlock.get(), m_pBlock.get(), m_pBlock.get() + length);
   return traits_type::to_int_type(m_pBlock[0]);
-}
-
-std::streamsize DescriptorStreamBuf::showmanyc() {
-  struct stat status {};
-  if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return 0;
-  }
-  const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
-  return position >= 0 && status.st_size > position ? status.st_size - position : 0;
 }
 
 }  // namespace kal::tools

@@ -14,8 +14,7 @@ bool boAllWritten(int fd, std::string_view bytes);
 
 // Delivers what `fd` delivers, each block as soon as one read returns it, up to its end;
 // with `pKept`, also appends every byte delivered there. A failed read ends the input
-// and is kept for errorGet. For a regular file it tells how much is left, so that a
-// reader can make room for all of it at once.
+// and is kept for errorGet.
 class DescriptorStreamBuf : public std::streambuf {
  public:
   DescriptorStreamBuf(int fd, std::string* pKept);
@@ -25,7 +24,6 @@ class DescriptorStreamBuf : public std::streambuf {
 
  protected:
   int_type underflow() override;
-  std::streamsize showmanyc() override;
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;

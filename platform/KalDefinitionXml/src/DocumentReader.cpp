@@ -12,8 +12,9 @@ namespace kal::definition::xml::details {
 namespace {
 
 // The parser waits for at least this much more text before it tries again, so that small
-// pieces of input are parsed in blocks.
-constexpr std::size_t kParseBlock = 64 * 1024;
+// pieces of input are parsed in blocks; and parsed text is let go of in pieces at least
+// this large, so that moving what is kept costs little.
+constexpr std::size_t kParseBlock = 256 * 1024;
 
 }  // namespace
 
@@ -86,7 +87,8 @@ bool DocumentReader::boAdded(std::size_t count) {
         vRawDecode();
         break;
     }
-    if (m_view.size() >= m_parseAt) {
+    // A fault of the decoding is met at once: nothing after it can make the text go on.
+    if (m_fault || m_view.size() >= m_parseAt) {
       vAdvance(false);
     }
   } catch (const ParseError& error) {
@@ -134,6 +136,7 @@ void DocumentReader::vMarkDecide(std::string_view bytes, bool boInPlace) {
   if (m_mark == ByteOrderMark::kUtf16Le || m_mark == ByteOrderMark::kUtf16Be) {
     m_decoding = m_mark == ByteOrderMark::kUtf16Le ? Decoding::kUtf16Le : Decoding::kUtf16Be;
     m_source = TextSource::kUtf16;
+    m_dropped = InputPosition(2);
     if (boInPlace) {
       m_raw.vAppend(bytes.substr(2));
     } else {
@@ -148,6 +151,8 @@ void DocumentReader::vMarkDecide(std::string_view bytes, bool boInPlace) {
   }
   m_decoding = Decoding::kUtf8;
   m_start = byteOrderMarkLength(m_mark);
+  m_dropped = InputPosition(m_start);
+  m_uncounted = m_start;
   if (boInPlace) {
     m_view = bytes;
   } else {
@@ -239,7 +244,22 @@ void DocumentReader::vAdvance(bool boFinal) {
   // then meets the fault.
   if (!m_parser->boParse(m_view, boFinal && !m_fault)) {
     vWait(m_parser->resumeOffsetGet());
+    vParsedDrop(m_parser->resumeOffsetGet());
   }
+}
+
+// Lets go of the text before `parsed`, counting its lines and columns.
+void DocumentReader::vParsedDrop(std::size_t parsed) {
+  if (parsed < kParseBlock) {
+    return;
+  }
+  m_dropped.vAdvance(m_view.substr(m_uncounted, parsed - m_uncounted), m_source);
+  m_uncounted = 0;
+  const std::size_t kept = m_view.size() - parsed;
+  m_text.vFrontDrop(parsed);
+  m_view = m_text.viewGet().substr(0, kept);
+  m_parser->vTextDropped(parsed);
+  m_parseAt -= parsed;
 }
 
 // The text read so far ends in the middle of a piece of markup that starts at `resume`.
@@ -253,7 +273,12 @@ void DocumentReader::vWait(std::size_t resume) {
 bool DocumentReader::boRefuse(const ParseError& error) {
   m_boRefused = true;
   m_result = ReadResult();
-  vPositionSet(m_view, m_start, error.offsetGet(), m_source, m_result);
+  InputPosition position = m_dropped;
+  const std::size_t offset = std::min(error.offsetGet(), m_view.size());
+  if (offset > m_uncounted) {
+    position.vAdvance(m_view.substr(m_uncounted, offset - m_uncounted), m_source);
+  }
+  position.vResultSet(m_result);
   m_result.m_status = error.statusGet();
   m_result.m_sMessage = error.sMessageGet();
   return false;

@@ -1,9 +1,11 @@
 // The one reader of definition documents, fed the bytes of its input as they arrive:
 // it finds the encoding from the byte-order mark and the declaration, decodes the text
 // to UTF-8, and parses whatever has arrived, so that the input is refused at the first
-// byte that cannot belong to a document. It keeps the text read so far (the tree holds
-// its texts anyway), and parses again only after a good share more has arrived, so the
-// work stays linear in the input whatever the sizes of its pieces.
+// byte that cannot belong to a document. It keeps only the text it has not parsed yet
+// (the piece of markup that was cut off), counting lines and columns in what it lets go
+// of, and parses again only after a good share more has arrived, so the work stays
+// linear in the input and the memory bounded by the tree and the largest piece of
+// markup, whatever the sizes of the pieces of input.
 //
 // Every form of read uses it: bytes in memory (parsed in place when they are UTF-8), a
 // file, a stream.
@@ -67,6 +69,7 @@ class DocumentReader {
   void vUtf16Decode(bool boFinal);
   void vAdvance(bool boFinal);
   void vWait(std::size_t resume);
+  void vParsedDrop(std::size_t parsed);
   bool boRefuse(const ParseError& error);
 
   Decoding m_decoding = Decoding::kUndecided;
@@ -76,6 +79,8 @@ class DocumentReader {
   std::string_view m_view;  // the text parsed: m_text's, or the input itself when in place
   std::size_t m_start = 0;  // where positions count from: after a UTF-8 byte-order mark
   TextSource m_source = TextSource::kInput;
+  InputPosition m_dropped{0};          // the position at the start of the text kept
+  std::size_t m_uncounted = 0;         // bytes at the start of the text not counted: the mark
   std::optional<TreeParser> m_parser;  // once the declaration is read
   std::optional<ParseError> m_fault;   // what makes the text end where it does, raised
                                        // when the parser gets there

@@ -1,5 +1,6 @@
 // Places an offset of the parsed UTF-8 text in the input it was decoded from, for the
-// diagnostics of a refused read.
+// diagnostics of a refused read. The text may be counted in pieces, as the reader lets go
+// of what it has parsed.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,27 @@ enum class TextSource {
   kUtf16,   // transcoded from UTF-16 after a two-byte byte-order mark
 };
 
-// Sets the line, column and input offset of `offset` in `text`; counting starts at
-// `start`, the end of any byte-order mark that `text` still holds.
-void vPositionSet(std::string_view text, std::size_t start, std::size_t offset, TextSource source,
-                  ReadResult& result);
+// The line, column and input offset reached after the text counted so far. A line ends
+// at LF, at CR, and at a CR LF pair as one; columns count characters.
+class InputPosition {
+ public:
+  // Counting starts at the input offset `inputStart`, after any byte-order mark.
+  explicit InputPosition(std::size_t inputStart) : m_offset(inputStart) {}
+
+  // Moves over the next piece of the text, made from the input as `source` says.
+  void vAdvance(std::string_view text, TextSource source);
+
+  void vResultSet(ReadResult& result) const {
+    result.m_line = m_line;
+    result.m_column = m_column;
+    result.m_offset = m_offset;
+  }
+
+ private:
+  std::size_t m_line = 1;
+  std::size_t m_column = 1;
+  std::size_t m_offset;
+  bool m_boAfterCr = false;  // the last character counted was a CR
+};
 
 }  // namespace kal::definition::xml::details

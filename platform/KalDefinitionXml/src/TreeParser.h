@@ -37,6 +37,8 @@ class TreeParser : private TextCursor {
 
   // Where the next call goes on: the start of the piece of markup that was cut off.
   std::size_t resumeOffsetGet() const { return m_resume; }
+  // The first `count` bytes of the text, all parsed, are gone from the next call's text.
+  void vTextDropped(std::size_t count) { m_resume -= count; }
 
   ParsedTree& treeGet() { return m_tree; }
 

@@ -3,7 +3,6 @@
 #include "definition/XmlDocument.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -57,16 +56,11 @@ bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
     return boFail("cannot open");
   }
   const xml::FileDescriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat status {};
-  if (!file.boValid() || ::fstat(file.get(), &status) != 0) {
+  if (!file.boValid()) {
     return boFail("cannot open");
   }
-  // Files that report no size (pipes, devices) are read to their end all the same.
-  const std::size_t expected =
-      S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 0;
   DocumentReader reader;
-  const bool boRead =
-      boDescriptorRead(file.get(), expected, reader, "cannot read " + sQuoted(path), result);
+  const bool boRead = boDescriptorRead(file.get(), reader, "cannot read " + sQuoted(path), result);
   return boTreeApply(boRead, m_definition, reader, result);
 }
 
