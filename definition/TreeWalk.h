@@ -29,23 +29,27 @@ class TreeWalk {
 
   // Moves to the next step: the first call enters the top, the last true one leaves it.
   bool boNext() {
-    if (!m_boStarted) {
-      m_boStarted = true;
-      vFramePush(nullptr, *m_step.m_pNode);
-      return true;
+    switch (m_next) {
+      case Next::TopEnter:
+        m_next = Next::Walk;
+        vEntered(top());
+        return true;
+      case Next::LeafLeave:
+        // A node without children is left straight after it was entered; it has no frame.
+        m_next = Next::Walk;
+        m_step.m_event = Event::Leave;
+        return true;
+      case Next::Walk:
+        break;
     }
     if (m_frames.empty()) {
       return false;
     }
     Frame& frame = m_frames.back();
-    if (m_boSkip) {
-      m_boSkip = false;
-      frame.m_next = frame.m_end;
-    }
     if (frame.m_next != frame.m_end) {
       const auto& [sKey, child] = *frame.m_next++;
       m_step = {Event::Enter, &sKey, &child, m_frames.size()};
-      vFramePush(&sKey, child);
+      vEntered(child);
       return true;
     }
     m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, m_frames.size() - 1};
@@ -57,7 +61,12 @@ class TreeWalk {
 
   // After an Enter: the entered node's children are passed over, the next step leaves it.
   // After a Leave it does nothing.
-  void vChildrenSkip() { m_boSkip = m_step.m_event == Event::Enter; }
+  void vChildrenSkip() {
+    if (m_step.m_event == Event::Enter && m_next == Next::Walk) {
+      Frame& entered = m_frames.back();
+      entered.m_next = entered.m_end;
+    }
+  }
 
  private:
   struct Frame {
@@ -67,14 +76,23 @@ class TreeWalk {
     Node::Children::const_iterator m_end;
   };
 
-  void vFramePush(const std::string* pKey, const Node& node) {
-    m_frames.push_back({pKey, &node, node.children().begin(), node.children().end()});
+  enum class Next { TopEnter, LeafLeave, Walk };
+
+  const Node& top() const { return *m_step.m_pNode; }
+
+  // After the Enter step of `node`: a frame for its children, unless it has none.
+  void vEntered(const Node& node) {
+    const Node::Children& children = node.children();
+    if (children.empty()) {
+      m_next = Next::LeafLeave;
+    } else {
+      m_frames.push_back({m_step.m_pKey, &node, children.begin(), children.end()});
+    }
   }
 
   Step m_step;
   std::vector<Frame> m_frames;
-  bool m_boStarted = false;
-  bool m_boSkip = false;
+  Next m_next = Next::TopEnter;
 };
 
 }  // namespace kal::definition

@@ -15,30 +15,28 @@ void NodeAttributes::vSet(std::string_view sAttribute, std::string_view sValue) 
   }
 }
 
-void TreeBuilder::vItemFill(std::string_view sId, std::string_view sName,
-                            std::string_view sDescription) {
+void TreeBuilder::vItemFill(kal::definition::Item& item, std::string_view sId,
+                            std::string_view sName, std::string_view sDescription) {
   m_sText.assign(sId);
-  m_item.vIdSet(m_sText);
+  item.vIdSet(m_sText);
   m_sText.assign(sName);
-  m_item.vNameSet(m_sText);
+  item.vNameSet(m_sText);
   m_sText.assign(sDescription);
-  m_item.vDescriptionSet(m_sText);
+  item.vDescriptionSet(m_sText);
 }
 
 void TreeBuilder::vRootItemSet(std::string_view sId, std::string_view sName,
                                std::string_view sDescription) {
-  vItemFill(sId, sName, sDescription);
-  m_open.front()->item() = m_item;
+  vItemFill(m_open.front()->item(), sId, sName, sDescription);
 }
 
 void TreeBuilder::vNodeOpen(std::string_view sKey, std::string_view sId, std::string_view sName,
                             std::string_view sDescription) {
-  vItemFill(sKey, sName, sDescription);
-  kal::definition::Node& child = m_open.back()->nodeAdd(m_item);
-  if (sKey != sId) {
-    m_sText.assign(sId);
-    child.item().vIdSet(m_sText);
-  }
+  // The node goes in carrying only its key; its texts are copied into it afterwards.
+  m_sText.assign(sKey);
+  m_keyItem.vIdSet(m_sText);
+  kal::definition::Node& child = m_open.back()->nodeAdd(m_keyItem);
+  vItemFill(child.item(), sId, sName, sDescription);
   m_open.push_back(&child);
 }
 

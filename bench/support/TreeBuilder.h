@@ -1,9 +1,9 @@
 // Builds a native tree in document order through the public tree operations: each node
-// goes in with Node::nodeAdd under its key, refusing a key that is there already, and
-// carries a copy of an item whose texts were copied from a buffer that is reused, as a
-// reader decodes into one. The limit and both anchors
-// build their trees through this one class, so all of them make the very same tree by
-// the very same means.
+// goes in at the end of its parent's children (documents list them in key order) with
+// Node::nodeAdd under its key, refusing a key that is there already, and each text is
+// copied into the record from a buffer that is reused, as a reader decodes into one. The
+// limit and both anchors build their trees through this one class, so all of them make
+// the very same tree by the very same means.
 #pragma once
 
 #include <string>
@@ -51,12 +51,12 @@ class TreeBuilder {
   }
 
  private:
-  // Puts the texts into m_item.
-  void vItemFill(std::string_view sId, std::string_view sName, std::string_view sDescription);
+  void vItemFill(kal::definition::Item& item, std::string_view sId, std::string_view sName,
+                 std::string_view sDescription);
 
   std::vector<kal::definition::Node*> m_open;
-  std::string m_sText;  // the reused buffer
-  kal::definition::Item m_item;
+  std::string m_sText;              // the reused buffer
+  kal::definition::Item m_keyItem;  // names the key of the node that goes in
 };
 
 // A document's texts split already, packed in document order into one buffer as a reader

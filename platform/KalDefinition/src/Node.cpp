@@ -1,4 +1,5 @@
 // The two tree operations of the definition model.
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -9,15 +10,26 @@ namespace kal::definition {
 
 Node& Node::nodeAdd(const Item& item) {
   const std::string& sKey = item.sIdGet();
-  auto position = m_children.lower_bound(sKey);
+  // Children often come in key order (a document, a sorted list): a key past the last
+  // one goes at the end without a search.
+  auto position = !m_children.empty() && m_children.rbegin()->first < sKey
+                      ? m_children.end()
+                      : m_children.lower_bound(sKey);
   if (position != m_children.end() && position->first == sKey) {
     throw DuplicateKeyError(sKey);
   }
-  // The copy is made before anything is inserted: a failure leaves the tree unchanged,
-  // and `item` (which may live in this tree) is read while the map is still as it was.
-  Node child;
-  child.m_item = item;
-  return m_children.emplace_hint(position, sKey, std::move(child))->second;
+  // The entry goes in first and then takes its copy of the item: inserting moves no node,
+  // so `item` (which may live in this tree) stays valid, and a copy that fails takes the
+  // entry out again, leaving the tree as it was.
+  const auto entry = m_children.emplace_hint(position, std::piecewise_construct,
+                                             std::forward_as_tuple(sKey), std::forward_as_tuple());
+  try {
+    entry->second.m_item = item;
+  } catch (...) {
+    m_children.erase(entry);
+    throw;
+  }
+  return entry->second;
 }
 
 Node* Node::pNodeByIdGet(std::string_view sId) {

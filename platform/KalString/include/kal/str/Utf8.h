@@ -18,47 +18,46 @@ struct Utf8Char {
 
 // Decodes the character that starts at `p`. REQUIRES: p < pEnd.
 inline Utf8Char utf8CharDecode(const char* p, const char* pEnd) {
-  const auto byteAt = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
-  const unsigned lead = byteAt(0);
+  const unsigned lead = static_cast<unsigned char>(p[0]);
   if (lead < 0x80) {
     return {lead, 1, true};
   }
   const Utf8Char invalid{lead, 1, false};
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  // The range the first trail byte must fall in excludes overlong forms, surrogates and
-  // code points above U+10FFFF.
-  unsigned trailLow = 0x80;
-  unsigned trailHigh = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-    trailLow = lead == 0xE0 ? 0xA0 : 0x80;
-    trailHigh = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-    trailLow = lead == 0xF0 ? 0x90 : 0x80;
-    trailHigh = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return invalid;
+  const auto available = static_cast<std::size_t>(pEnd - p);
+  // The six bits a trail byte carries, or 0x40 and above for any other byte.
+  const auto trail = [p](std::size_t i) -> char32_t {
+    return static_cast<unsigned char>(p[i]) ^ 0x80u;
+  };
+  if (lead < 0xC2) {
+    return invalid;  // a trail byte, or the lead of an overlong two-byte form
   }
-  if (static_cast<std::size_t>(pEnd - p) < length) {
-    return invalid;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned trail = byteAt(i);
-    if (trail < trailLow || trail > trailHigh) {
+  if (lead < 0xE0) {
+    if (available < 2 || trail(1) >= 0x40) {
       return invalid;
     }
-    trailLow = 0x80;
-    trailHigh = 0xBF;
-    codePoint = (codePoint << 6) | (trail & 0x3F);
+    return {(lead & 0x1F) << 6 | trail(1), 2, true};
   }
-  return {codePoint, length, true};
+  if (lead < 0xF0) {
+    if (available < 3 || (trail(1) | trail(2)) >= 0x40) {
+      return invalid;
+    }
+    const char32_t c = (lead & 0x0F) << 12 | trail(1) << 6 | trail(2);
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) {
+      return invalid;  // overlong, or a surrogate
+    }
+    return {c, 3, true};
+  }
+  if (lead < 0xF5) {
+    if (available < 4 || (trail(1) | trail(2) | trail(3)) >= 0x40) {
+      return invalid;
+    }
+    const char32_t c = (lead & 0x07) << 18 | trail(1) << 12 | trail(2) << 6 | trail(3);
+    if (c < 0x10000 || c > 0x10FFFF) {
+      return invalid;  // overlong, or above U+10FFFF
+    }
+    return {c, 4, true};
+  }
+  return invalid;
 }
 
 // The same for the character that starts at `offset`. REQUIRES: offset < text.size().
