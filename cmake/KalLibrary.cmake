@@ -3,6 +3,10 @@
 # kal::<NAME less "Kal">, which is also its name in the installed package.
 function(kal_add_library name type)
   cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
+  # A build may link some shared libraries in statically (the Windows DLL, cmake/Windows.cmake).
+  if(type STREQUAL "SHARED" AND name IN_LIST KAL_STATIC_LIBRARIES)
+    set(type STATIC)
+  endif()
   add_library(${name} ${type} ${arg_SOURCES})
   string(REGEX REPLACE "^Kal" "" short_name ${name})
   add_library(kal::${short_name} ALIAS ${name})

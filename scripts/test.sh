@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting, then builds (warnings as errors) and runs every test
 # twice: an optimised build, and one under AddressSanitizer + UndefinedBehaviorSanitizer
-# with leak detection; then a fuzzing pass, the thread test, and the managed assembly's
-# tests with its package consumer test.
+# with leak detection; then the fuzzing pass, the thread test, the Windows x64 cross build
+# under Wine, and the managed assembly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -23,5 +23,9 @@ bash "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
 bash "$root/scripts/fuzz.sh"
 bash "$root/scripts/tsan.sh"
 
-# The managed assembly over the optimised native build: its tests and the package consumer.
+# The Windows x64 DLL and its tests, cross-built and run under Wine.
+bash "$root/scripts/windows-test.sh"
+
+# The managed assembly over the optimised native build: its tests on .NET and on Mono, and
+# the package consumer tests.
 bash "$root/scripts/dotnet-test.sh"

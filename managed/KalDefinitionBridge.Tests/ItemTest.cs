@@ -176,5 +176,10 @@ public class ItemTest
         Assert.Equal("KalDefinitionBridge", assembly.Name);
         Assert.Equal(new Version(0, 0, 0, 0), assembly.Version);
         Assert.Empty(assembly.GetPublicKeyToken() ?? []);
+        // Built for x64 alone, as the native library is. (Mono leaves PE32Plus out of the
+        // kind it reports, so the machine is what is checked.)
+        typeof(Item).Assembly.ManifestModule.GetPEKind(out PortableExecutableKinds kind, out ImageFileMachine machine);
+        Assert.Equal(ImageFileMachine.AMD64, machine);
+        Assert.True(kind.HasFlag(PortableExecutableKinds.ILOnly));
     }
 }

@@ -10,7 +10,7 @@ namespace KalDefinitionBridge.Tests;
 
 // Repeated use leaves nothing behind: the native library's record count, the process's
 // native heap (mallinfo2) and the host objects a call held through GCHandles.
-public partial class NativeMemoryTest
+public class NativeMemoryTest
 {
     private const int Cycles = 10_000;
 
@@ -28,8 +28,8 @@ public partial class NativeMemoryTest
         public nuint Arena, Ordblks, Smblks, Hblks, Hblkhd, Usmblks, Fsmblks, Uordblks, Fordblks, Keepcost;
     }
 
-    [LibraryImport("libc.so.6")]
-    private static partial MallInfo2 mallinfo2();
+    [DllImport("libc.so.6", ExactSpelling = true)]
+    private static extern MallInfo2 mallinfo2();
 
     private static long HeapInUse() => (long)mallinfo2().Uordblks + (long)mallinfo2().Hblkhd;
 

@@ -84,7 +84,7 @@ public partial class NodeTest
             root.nodeAdd(key, "", "");
         }
         Assert.Equal(["", "B", "a\0z", "b", "\uE000", "\U00010000"], root.children().Keys.ToArray());
-        Assert.NotEqual(root.children().Keys.ToArray(), root.children().Keys.Order(StringComparer.Ordinal).ToArray());
+        Assert.NotEqual(root.children().Keys.ToArray(), root.children().Keys.OrderBy(key => key, StringComparer.Ordinal).ToArray());
     }
 
     // Keys of one to four bytes a code point, long keys and many children: each under its key,

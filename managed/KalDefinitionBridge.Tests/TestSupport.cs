@@ -78,7 +78,7 @@ internal static class TestSupport
     /// <summary>The file name this test may write, in a folder of its own.</summary>
     internal static string ScratchPath(string name)
     {
-        string directory = Path.Combine(Path.GetTempPath(), $"kal-managed-{Environment.ProcessId}");
+        string directory = Path.Combine(Path.GetTempPath(), $"kal-managed-{System.Diagnostics.Process.GetCurrentProcess().Id}");
         Directory.CreateDirectory(directory);
         return Path.Combine(directory, name);
     }
@@ -167,9 +167,9 @@ internal static class ClassShape
         Assert.True(typeof(IDisposable).IsAssignableFrom(type));
         const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
         Assert.Null(type.GetMethod("Finalize", declared));
-        Assert.Null(type.GetMethod("Equals", declared, [typeof(object)]));
-        Assert.Null(type.GetMethod("GetHashCode", declared, Type.EmptyTypes));
-        MethodInfo disposing = type.GetMethod("Dispose", declared, [typeof(bool)])!;
+        Assert.Null(type.GetMethod("Equals", declared, null, [typeof(object)], null));
+        Assert.Null(type.GetMethod("GetHashCode", declared, null, Type.EmptyTypes, null));
+        MethodInfo disposing = type.GetMethod("Dispose", declared, null, [typeof(bool)], null)!;
         Assert.True(disposing.IsFamily && disposing.IsVirtual);
         Assert.DoesNotContain(type.GetMembers(BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public),
             m => m is PropertyInfo p && p.PropertyType == typeof(IntPtr) || m is MethodInfo mi && mi.ReturnType == typeof(IntPtr));

@@ -29,14 +29,12 @@ internal static unsafe class HostText
         {
             throw NativeFailure.ExceptionFor(status);
         }
-        return string.Create(length, (item, field), static (units, request) =>
+        char[] units = new char[length];
+        fixed (char* pUnits = units)
         {
-            fixed (char* pUnits = units)
-            {
-                NativeFailure.Check(
-                    NativeMethods.kal_item_text_get(request.item, request.field, pUnits, units.Length, out _));
-            }
-        });
+            NativeFailure.Check(NativeMethods.kal_item_text_get(item, field, pUnits, length, out _));
+        }
+        return new string(units);
     }
 
     /// <summary>

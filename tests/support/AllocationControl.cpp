@@ -11,6 +11,23 @@ thread_local bool tl_armed = false;
 thread_local std::size_t tl_count = 0;
 thread_local std::size_t tl_failAt = 0;
 
+// Windows has no aligned_alloc: its aligned blocks come from and go back to its own pair.
+#ifdef _WIN32
+void* pAlignedAllocate(std::size_t size, std::size_t alignment) {
+  return _aligned_malloc(size, alignment);
+}
+void vAlignedFree(void* p) {
+  _aligned_free(p);
+}
+#else
+void* pAlignedAllocate(std::size_t size, std::size_t alignment) {
+  return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+void vAlignedFree(void* p) {
+  std::free(p);
+}
+#endif
+
 void* pAllocate(std::size_t size, std::size_t alignment) {
   if (tl_armed) {
     ++tl_count;
@@ -21,9 +38,8 @@ void* pAllocate(std::size_t size, std::size_t alignment) {
   if (size == 0) {
     size = 1;
   }
-  void* p = alignment <= alignof(std::max_align_t)
-                ? std::malloc(size)
-                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  void* p = alignment <= alignof(std::max_align_t) ? std::malloc(size)
+                                                   : pAlignedAllocate(size, alignment);
   if (p == nullptr) {
     throw std::bad_alloc();
   }
@@ -79,16 +95,16 @@ void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
+  vAlignedFree(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
+  vAlignedFree(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  vAlignedFree(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  vAlignedFree(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
   std::free(p);

@@ -42,7 +42,7 @@ class MalformedTest : public KaldefTest, public ::testing::WithParamInterface<Ma
 TEST_P(MalformedTest, FileReportedAtItsPosition) {
   vWrite("bad.xml", GetParam().m_document);
   const ToolRun result = run({"check", "bad.xml"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr, sExpectedLine("bad.xml"));
 }
@@ -51,7 +51,7 @@ TEST_P(MalformedTest, FileReportedAtItsPosition) {
 TEST_P(MalformedTest, StandardInputReportedAtTheSamePosition) {
   vWrite("bad.xml", GetParam().m_document);
   const ToolRun result = run({"check", "-"}, {.m_stdin = GetParam().m_document});
-  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr, sExpectedLine("<stdin>"));
 }
@@ -86,7 +86,7 @@ TEST_F(KaldefTest, OneLinePerFailingFileInOperandOrder) {
   vWrite("second.xml", "<definition>\n  <node/>\n  <wrong/>\n</definition>\n");
   vWrite("first.xml", "<definition format=\"2\"/>");
   const ToolRun result = run({"check", "first.xml", "good.xml", "missing.xml", "second.xml"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr,
             "first.xml:1:21: error: " + sReaderMessage(m_directory, "first.xml") + "\n" +
@@ -98,7 +98,7 @@ TEST_F(KaldefTest, OneLinePerFailingFileInOperandOrder) {
 TEST_F(KaldefTest, FileNameWithLineBreakStaysOnOneLine) {
   vWrite("bad\nname.xml", "<definition>");
   const ToolRun result = run({"check", "bad\nname.xml"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sErr.rfind("bad\\nname.xml:1:13: error: ", 0), 0u) << result.m_sErr;
   EXPECT_EQ(result.m_sErr.find('\n'), result.m_sErr.size() - 1);
 }

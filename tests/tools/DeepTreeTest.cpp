@@ -70,12 +70,36 @@ TEST_F(DeepTreeTest, FindGivesTheWholePath) {
 }
 
 TEST_F(DeepTreeTest, FormatAndCheckHandleIt) {
-  ToolRun result = run({"format", "deep.xml"});
+  ToolRun result = run({"format", "-i", "deep.xml"});
   ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
   result = run({"format", "--check", "deep.xml"});
   EXPECT_EQ(result.m_exitCode, 0) << result.m_sOut;
   result = run({"check", "deep.xml"});
   EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+}
+
+// Edits and the comparison at the bottom of the chain, and of a subtree holding nearly
+// all of it.
+TEST_F(DeepTreeTest, EditsAndDiffHandleIt) {
+  ASSERT_EQ(run({"format", "-i", "deep.xml"}).m_exitCode, 0);
+  std::filesystem::copy_file(path("deep.xml"), path("before.xml"));
+  ToolRun result = run({"set", "deep.xml", "n100000", "--name", "bottom"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  result = run({"diff", "before.xml", "deep.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut.substr(0, 6), "~ /n1/");
+  EXPECT_TRUE(result.m_sOut.ends_with("/n100000 name \"\" -> \"bottom\"\n"))
+      << result.m_sOut.size();
+
+  result = run({"move", "deep.xml", "n3", "n99999"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  result = run({"move", "deep.xml", "n3", "root"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(run({"find", "deep.xml", "n4"}).m_sOut, "/n3/n4\n");
+  result = run({"remove", "deep.xml", "n3"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(run({"show", "deep.xml"}).m_sOut,
+            "\"root\" \"\" \"\"\n  \"n1\" \"\" \"\"\n    \"n2\" \"\" \"\"\n");
 }
 
 }  // namespace

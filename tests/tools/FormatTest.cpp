@@ -34,7 +34,7 @@ bool boSameTimes(const struct stat& a, const struct stat& b) {
 TEST_F(KaldefTest, NonCanonicalFileMadeCanonicalThenLeftAlone) {
   vWrite("palette.xml", kLoose);
   const struct stat before = fileStatus(path("palette.xml"));
-  ToolRun result = run({"format", "palette.xml"});
+  ToolRun result = run({"format", "-i", "palette.xml"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr, "");
@@ -42,7 +42,7 @@ TEST_F(KaldefTest, NonCanonicalFileMadeCanonicalThenLeftAlone) {
   const struct stat formatted = fileStatus(path("palette.xml"));
   EXPECT_NE(formatted.st_ino, before.st_ino);
 
-  result = run({"format", "palette.xml"});
+  result = run({"format", "-i", "palette.xml"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sErr, "");
   const struct stat again = fileStatus(path("palette.xml"));
@@ -55,6 +55,19 @@ TEST_F(KaldefTest, NonCanonicalFileMadeCanonicalThenLeftAlone) {
             1);
 }
 
+// Without -i, format prints the canonical form of each file in turn, as clang-format does,
+// and changes no file.
+TEST_F(KaldefTest, FormatPrintsToStandardOutputByDefault) {
+  vWrite("loose.xml", kLoose);
+  const struct stat before = fileStatus(path("loose.xml"));
+  const ToolRun result = run({"format", "loose.xml", "loose.xml"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sOut, kCanonical + kCanonical);
+  EXPECT_EQ(sRead("loose.xml"), kLoose);
+  EXPECT_TRUE(boSameTimes(fileStatus(path("loose.xml")), before));
+}
+
 TEST_F(KaldefTest, ShippedSampleIsCanonical) {
   const ToolRun result = run({"format", "--check", KALDEF_SAMPLE});
   EXPECT_EQ(result.m_exitCode, 0);
@@ -62,7 +75,8 @@ TEST_F(KaldefTest, ShippedSampleIsCanonical) {
 }
 
 // --check changes nothing, lists exactly the files that are not canonical, in operand
-// order, and exits 1; a document that does not load is an error, not a listing.
+// order, and exits 1; a document that does not load is an error, not a listing, and its
+// status 3 outweighs the 1.
 TEST_F(KaldefTest, CheckListsNonCanonicalFilesAndChangesNothing) {
   vWrite("canonical.xml", kCanonical);
   vWrite("loose.xml", kLoose);
@@ -71,7 +85,7 @@ TEST_F(KaldefTest, CheckListsNonCanonicalFilesAndChangesNothing) {
   const struct stat looseBefore = fileStatus(path("loose.xml"));
   ToolRun result =
       run({"format", "loose.xml", "--check", "canonical.xml", "almost.xml", "broken.xml"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "loose.xml\nalmost.xml\n");
   EXPECT_EQ(result.m_sErr.rfind("broken.xml:1:13: error: ", 0), 0u) << result.m_sErr;
   EXPECT_EQ(sRead("loose.xml"), kLoose);
@@ -92,8 +106,8 @@ TEST_F(KaldefTest, MalformedFileLeftAsItIsOthersFormatted) {
   const std::string broken = "<definition>\n  <node id='a' id='b'/>\n</definition>\n";
   vWrite("broken.xml", broken);
   vWrite("loose.xml", kLoose);
-  const ToolRun result = run({"format", "broken.xml", "loose.xml"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  const ToolRun result = run({"format", "-i", "broken.xml", "loose.xml"});
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr.rfind("broken.xml:2:", 0), 0u) << result.m_sErr;
   EXPECT_EQ(result.m_sErr.find('\n'), result.m_sErr.size() - 1);
@@ -115,13 +129,13 @@ TEST_F(KaldefTest, StandardInputFormattedToStandardOutput) {
 // Trailing text is not silently dropped by a rewrite: the document is refused whole.
 TEST_F(KaldefTest, TrailingTextIsRefusedNotDropped) {
   vWrite("trailing.xml", kCanonical + "more\n");
-  ToolRun result = run({"format", "trailing.xml"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  ToolRun result = run({"format", "-i", "trailing.xml"});
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sErr.rfind("trailing.xml:6:1: error: ", 0), 0u) << result.m_sErr;
   EXPECT_EQ(sRead("trailing.xml"), kCanonical + "more\n");
 
   result = run({"format", "-"}, {.m_stdin = kCanonical + "more\n"});
-  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr.rfind("<stdin>:6:1: error: ", 0), 0u) << result.m_sErr;
 }

@@ -47,13 +47,13 @@ class InputTest : public KaldefTest {
 TEST_F(InputTest, EndlessStandardInputThatIsNoDocumentFailsAtOnceInLittleMemory) {
   const ShellRun run = shell("yes | timeout 60 \\$KALDEF check -; echo status \\${PIPESTATUS[1]}");
   EXPECT_EQ(run.m_sOutput,
-            "<stdin>:1:1: error: text is not allowed outside the document element\nstatus 1\n");
+            "<stdin>:1:1: error: text is not allowed outside the document element\nstatus 3\n");
   EXPECT_LT(run.m_peakKibibytes, 256 * 1024);
 }
 
 TEST_F(InputTest, EndlessZerosByNameFailAtOnce) {
   const ShellRun run = shell("timeout 60 \\$KALDEF check /dev/zero; echo status \\$?");
-  EXPECT_EQ(run.m_sOutput, "/dev/zero:1:1: error: a NUL byte is not allowed\nstatus 1\n");
+  EXPECT_EQ(run.m_sOutput, "/dev/zero:1:1: error: a NUL byte is not allowed\nstatus 3\n");
 }
 
 // A process substitution can be read only once: the document it delivers is judged.
@@ -65,13 +65,14 @@ TEST_F(InputTest, ProcessSubstitutionOfACanonicalFileIsCanonical) {
 }
 
 // A FIFO delivers its bytes once; reading it again would wait for a writer for ever.
+// Without options format prints the canonical form; -i finds it canonical, writes nothing.
 TEST_F(InputTest, FormatOfAFifoReadsItOnceAndDoesNotHang) {
   vWrite("sample.xml", sSampleBytes());
   ASSERT_EQ(::mkfifo(path("pipe.xml").c_str(), 0600), 0);
-  for (const std::string sOptions : {"--check ", ""}) {
+  for (const std::string sOptions : {"--check ", "-i ", ""}) {
     const ShellRun run = shell("(cat sample.xml > pipe.xml &) && timeout 60 \\$KALDEF format " +
                                sOptions + "pipe.xml; echo status \\$?");
-    EXPECT_EQ(run.m_sOutput, "status 0\n") << sOptions;
+    EXPECT_EQ(run.m_sOutput, (sOptions.empty() ? sSampleBytes() : "") + "status 0\n") << sOptions;
   }
 }
 
@@ -80,7 +81,7 @@ TEST_F(InputTest, JunkAfterTheDocumentIsRefusedOnEveryInput) {
   vWrite("junk.xml", "<definition/>\njunk\n");
   const std::string sExpected =
       ":2:1: error: only comments, processing instructions and white space may follow the "
-      "document element\nstatus 1\n";
+      "document element\nstatus 3\n";
   EXPECT_EQ(shell("\\$KALDEF check junk.xml; echo status \\$?").m_sOutput, "junk.xml" + sExpected);
   EXPECT_EQ(shell("cat junk.xml | \\$KALDEF check -; echo status \\$?").m_sOutput,
             "<stdin>" + sExpected);

@@ -112,7 +112,7 @@ TEST_F(KaldefTest, MalformedDocumentShowsNothing) {
     const ToolRun result = run(boJson ? std::vector<std::string>{"show", "--json", "-"}
                                       : std::vector<std::string>{"show", "-"},
                                {.m_stdin = document});
-    EXPECT_EQ(result.m_exitCode, 1);
+    EXPECT_EQ(result.m_exitCode, 3);
     EXPECT_EQ(result.m_sOut, "");
     EXPECT_EQ(result.m_sErr.rfind("<stdin>:15:19: error: ", 0), 0u) << result.m_sErr;
   }

@@ -41,30 +41,56 @@ struct Pipe {
   std::array<int, 2> m_fds{};
 };
 
-// The child: standard streams onto the pipes, into the directory, then the tool.
-[[noreturn]] void vChildRun(const std::filesystem::path& directory, const std::vector<char*>& argv,
-                            const Pipe& in, const Pipe& out, const Pipe& err, bool boStdoutClosed) {
-  if (::dup2(in.m_fds[0], STDIN_FILENO) < 0 || ::dup2(err.m_fds[1], STDERR_FILENO) < 0 ||
-      (boStdoutClosed ? ::close(STDOUT_FILENO) : ::dup2(out.m_fds[1], STDOUT_FILENO)) < 0 ||
-      ::chdir(directory.c_str()) != 0 || ::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
+struct Arguments {
+  explicit Arguments(const std::vector<std::string>& arguments) : m_words{"kaldef"} {
+    m_words.insert(m_words.end(), arguments.begin(), arguments.end());
+    for (std::string& word : m_words) {
+      m_argv.push_back(word.data());
+    }
+    m_argv.push_back(nullptr);
+  }
+  std::vector<std::string> m_words;
+  std::vector<char*> m_argv;
+};
+
+// The child, once its standard streams are in place: into the directory, then the tool.
+[[noreturn]] void vToolExec(const std::filesystem::path& directory, const Arguments& arguments,
+                            const std::optional<rlim_t>& fileSizeLimit) {
+  const rlimit limit{fileSizeLimit.value_or(0), fileSizeLimit.value_or(0)};
+  if (::chdir(directory.c_str()) != 0 || ::signal(SIGPIPE, SIG_DFL) == SIG_ERR ||
+      (fileSizeLimit && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)) {
     ::_exit(126);
   }
-  ::execv(KALDEF_PATH, argv.data());
+  ::execv(KALDEF_PATH, arguments.m_argv.data());
   ::_exit(127);
+}
+
+// The child: standard streams onto the pipes, then the tool.
+[[noreturn]] void vChildRun(const std::filesystem::path& directory, const Arguments& arguments,
+                            const Pipe& in, const Pipe& out, const Pipe& err,
+                            const ToolInput& input) {
+  if (::dup2(in.m_fds[0], STDIN_FILENO) < 0 || ::dup2(err.m_fds[1], STDERR_FILENO) < 0 ||
+      (input.m_boStdoutClosed ? ::close(STDOUT_FILENO) : ::dup2(out.m_fds[1], STDOUT_FILENO)) < 0) {
+    ::_exit(126);
+  }
+  vToolExec(directory, arguments, input.m_fileSizeLimit);
+}
+
+int statusWait(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      vSystemFail("waitpid");
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
 
 ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                 const ToolInput& input) {
-  std::vector<std::string> words{"kaldef"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-
+  const Arguments argv(arguments);
   Pipe in;
   Pipe out;
   Pipe err;
@@ -73,7 +99,7 @@ ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::s
     vSystemFail("fork");
   }
   if (child == 0) {
-    vChildRun(directory, argv, in, out, err, input.m_boStdoutClosed);
+    vChildRun(directory, argv, in, out, err, input);
   }
   in.vClose(0);
   out.vClose(1);
@@ -123,14 +149,40 @@ ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::s
       }
     }
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      vSystemFail("waitpid");
-    }
-  }
-  result.m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.m_exitCode = statusWait(child);
   return result;
+}
+
+ToolChild::ToolChild(const std::filesystem::path& directory,
+                     const std::vector<std::string>& arguments,
+                     const std::filesystem::path& output) {
+  const Arguments argv(arguments);
+  m_pid = ::fork();
+  if (m_pid < 0) {
+    vSystemFail("fork");
+  }
+  if (m_pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (null < 0 || out < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+        ::dup2(null, STDERR_FILENO) < 0) {
+      ::_exit(126);
+    }
+    vToolExec(directory, argv, std::nullopt);
+  }
+}
+
+ToolChild::~ToolChild() {
+  if (m_pid > 0) {
+    ::kill(m_pid, SIGKILL);
+    static_cast<void>(statusWait(m_pid));
+  }
+}
+
+int ToolChild::wait() {
+  const int status = statusWait(m_pid);
+  m_pid = -1;
+  return status;
 }
 
 std::string sSampleBytes() {

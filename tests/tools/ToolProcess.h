@@ -3,9 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,12 +23,31 @@ struct ToolRun {
 };
 
 struct ToolInput {
-  std::string m_stdin;            // all of standard input; empty input when not set
-  bool m_boStdoutClosed = false;  // the tool starts with standard output closed
+  std::string m_stdin{};                    // all of standard input; empty input when not set
+  bool m_boStdoutClosed = false;            // the tool starts with standard output closed
+  std::optional<rlim_t> m_fileSizeLimit{};  // as `ulimit -f` sets it, in bytes
 };
 
 ToolRun toolRun(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                 const ToolInput& input = {});
+
+// The tool started in the background, its standard input and error on /dev/null and its
+// standard output into `output`, for tests that act on it while it runs.
+class ToolChild {
+ public:
+  ToolChild(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+            const std::filesystem::path& output = "/dev/null");
+  ToolChild(const ToolChild&) = delete;
+  ToolChild& operator=(const ToolChild&) = delete;
+  ~ToolChild();  // kills and reaps a child not waited for
+
+  pid_t pid() const { return m_pid; }
+  // Waits for the end: the exit status, or 128 + the signal that ended the tool.
+  int wait();
+
+ private:
+  pid_t m_pid = -1;
+};
 
 // The sample document shipped with the tool.
 std::string sSampleBytes();

@@ -10,7 +10,7 @@ int commandCheck(const Invocation& invocation, Report& report) {
   for (const std::string_view operand : invocation.m_operands) {
     definition::Node root;
     if (!boDocumentLoad(operand, root, nullptr, report.m_sErr)) {
-      status = kExitFailure;
+      status = kExitLoadFailed;
     }
   }
   return status;

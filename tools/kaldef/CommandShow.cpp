@@ -1,10 +1,12 @@
-// kaldef show [--json] FILE [ID]: the tree, or one node's subtree, as outline or JSON.
+// kaldef show [--json | --json-lines] FILE [ID]: the tree, or one node's subtree, as
+// outline, JSON or JSON Lines.
 #include "definition/Node.h"
 #include "kaldef/Commands.h"
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/TreeJson.h"
+#include "kaldef/TreeJsonLines.h"
 #include "kaldef/TreeOutline.h"
 
 namespace kal::tools {
@@ -13,24 +15,25 @@ int commandShow(const Invocation& invocation, Report& report) {
   const std::string_view sFile = invocation.m_operands[0];
   definition::Node root;
   if (!boDocumentLoad(sFile, root, nullptr, report.m_sErr)) {
-    return kExitFailure;
+    return kExitLoadFailed;
   }
-  definition::Node* pShown = &root;
-  const std::string* pKey = nullptr;
+  NodeLocation shown{&root, {}};
   if (invocation.m_operands.size() > 1) {
     const std::string_view sId = invocation.m_operands[1];
-    const std::optional<NodeLocation> location = nodeLocate(root, sId);
+    std::optional<NodeLocation> location = nodeLocate(root, sId);
     if (!location) {
       vIdMissingAppend(report.m_sErr, sOperandName(sFile), sId);
-      return kExitFailure;
+      return kExitNotFound;
     }
-    pShown = location->m_pNode;
-    pKey = location->m_keys.empty() ? nullptr : location->m_keys.back();
+    shown = std::move(*location);
   }
-  if (invocation.m_boJson) {
-    vTreeJsonAppend(report.m_sOut, *pShown, pKey);
+  const std::string* const pKey = shown.m_keys.empty() ? nullptr : shown.m_keys.back();
+  if (invocation.m_boJsonLines) {
+    vTreeJsonLinesAppend(report.m_sOut, *shown.m_pNode, std::move(shown.m_keys));
+  } else if (invocation.m_boJson) {
+    vTreeJsonAppend(report.m_sOut, *shown.m_pNode, pKey);
   } else {
-    vTreeOutlineAppend(report.m_sOut, *pShown, pKey);
+    vTreeOutlineAppend(report.m_sOut, *shown.m_pNode, pKey);
   }
   return kExitSuccess;
 }

@@ -10,6 +10,14 @@ namespace kal::tools {
 int commandCheck(const Invocation& invocation, Report& report);
 int commandShow(const Invocation& invocation, Report& report);
 int commandFind(const Invocation& invocation, Report& report);
+int commandGet(const Invocation& invocation, Report& report);
+int commandPaths(const Invocation& invocation, Report& report);
+int commandDiff(const Invocation& invocation, Report& report);
 int commandFormat(const Invocation& invocation, Report& report);
+int commandImport(const Invocation& invocation, Report& report);
+int commandAdd(const Invocation& invocation, Report& report);
+int commandSet(const Invocation& invocation, Report& report);
+int commandRemove(const Invocation& invocation, Report& report);
+int commandMove(const Invocation& invocation, Report& report);
 
 }  // namespace kal::tools

@@ -6,10 +6,14 @@
 
 namespace kal::tools {
 
+// The exit statuses, so that a script can tell failures apart. Where several occur, the
+// largest is the command's status.
 enum ExitStatus : int {
   kExitSuccess = 0,
-  kExitFailure = 1,  // a document, a file or the search failed; see standard error
-  kExitUsage = 2,    // the command line was wrong
+  kExitNotFound = 1,     // no such node, the documents differ, the change was refused
+  kExitUsage = 2,        // the command line was wrong
+  kExitLoadFailed = 3,   // a document did not load (or memory ran out)
+  kExitWriteFailed = 4,  // a file or standard output could not be written
 };
 
 struct Report {
@@ -18,7 +22,7 @@ struct Report {
 };
 
 // Writes the report to standard output and standard error and returns the exit status:
-// `status`, or kExitFailure when standard output cannot take the report.
+// `status`, or kExitWriteFailed when standard output cannot take the report.
 int reportWrite(const Report& report, int status);
 
 }  // namespace kal::tools

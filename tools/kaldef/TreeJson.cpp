@@ -3,30 +3,10 @@
 #include <string_view>
 
 #include "definition/TreeWalk.h"
-#include "kal/definition/xml/Base64.h"
-#include "kal/str/Utf8.h"
 #include "kaldef/Indent.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/JsonMember.h"
 
 namespace kal::tools {
-
-namespace {
-
-void vMemberAppend(std::string& out, std::string_view name, std::string_view text) {
-  out += '"';
-  out += name;
-  if (str::boUtf8Valid(text)) {
-    out += "\": ";
-    vJsonStringAppend(out, text);
-  } else {
-    out += "-base64\": \"";
-    kal::definition::xml::vBase64Append(out, text);
-    out += '"';
-  }
-  out += ", ";
-}
-
-}  // namespace
 
 void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::string* pTopKey) {
   using definition::TreeWalk;
@@ -51,12 +31,12 @@ void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::s
     out += '{';
     const std::string* const pKey = step.m_depth == 0 ? pTopKey : step.m_pKey;
     if (pKey != nullptr) {
-      vMemberAppend(out, "key", *pKey);
+      vJsonMemberAppend(out, "key", *pKey);
     }
     const definition::Item& item = node.item();
-    vMemberAppend(out, "id", item.sIdGet());
-    vMemberAppend(out, "name", item.sNameGet());
-    vMemberAppend(out, "description", item.sDescriptionGet());
+    vJsonMemberAppend(out, "id", item.sIdGet());
+    vJsonMemberAppend(out, "name", item.sNameGet());
+    vJsonMemberAppend(out, "description", item.sDescriptionGet());
     out += "\"children\": [";
   }
   out += '\n';

@@ -1,4 +1,5 @@
 // kaldef: checks, shows, searches and normalises definition documents from a shell.
+#include <csignal>
 #include <exception>
 #include <new>
 #include <span>
@@ -26,10 +27,26 @@ int invocationRun(const Invocation& invocation, Report& report) {
       return commandShow(invocation, report);
     case Action::kFind:
       return commandFind(invocation, report);
+    case Action::kGet:
+      return commandGet(invocation, report);
+    case Action::kPaths:
+      return commandPaths(invocation, report);
+    case Action::kDiff:
+      return commandDiff(invocation, report);
     case Action::kFormat:
       return commandFormat(invocation, report);
+    case Action::kImport:
+      return commandImport(invocation, report);
+    case Action::kAdd:
+      return commandAdd(invocation, report);
+    case Action::kSet:
+      return commandSet(invocation, report);
+    case Action::kRemove:
+      return commandRemove(invocation, report);
+    case Action::kMove:
+      return commandMove(invocation, report);
   }
-  return kExitFailure;
+  return kExitUsage;
 }
 
 }  // namespace
@@ -38,8 +55,11 @@ int invocationRun(const Invocation& invocation, Report& report) {
 
 int main(int argc, char** argv) {
   using namespace kal::tools;
+  // A write beyond the file size limit fails with EFBIG and is reported, instead of
+  // ending the process midway.
+  ::signal(SIGXFSZ, SIG_IGN);
   Report report;
-  int status = kExitFailure;
+  int status = kExitLoadFailed;
   try {
     Invocation invocation;
     std::string sError;
@@ -53,10 +73,10 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // What was gathered may be incomplete: none of it is printed.
     report = Report{{}, "kaldef: out of memory\n"};
-    status = kExitFailure;
+    status = kExitLoadFailed;
   } catch (const std::exception& error) {
     report = Report{{}, std::string("kaldef: ") + error.what() + '\n'};
-    status = kExitFailure;
+    status = kExitLoadFailed;
   }
   return reportWrite(report, status);
 }

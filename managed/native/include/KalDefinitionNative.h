@@ -20,7 +20,11 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+#if defined(_WIN32) && defined(KAL_NATIVE_BUILD)
+#define KAL_NATIVE_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define KAL_NATIVE_API __declspec(dllimport)
+#elif defined(__GNUC__)
 #define KAL_NATIVE_API __attribute__((visibility("default")))
 #else
 #define KAL_NATIVE_API

@@ -105,10 +105,7 @@ bool DocumentReader::boEnd() {
     if (m_decoding == Decoding::kUndecided) {
       vMarkDecide(m_raw.viewGet(), false);
     }
-    if (m_decoding == Decoding::kUtf16Le || m_decoding == Decoding::kUtf16Be) {
-      vUtf16Decode(true);
-    }
-    vAdvance(true);
+    vRestParse();
   } catch (const ParseError& error) {
     return boRefuse(error);
   }
@@ -119,15 +116,20 @@ bool DocumentReader::boEnd() {
 bool DocumentReader::boWholeRead(std::string_view input) {
   try {
     vMarkDecide(input, true);
-    if (m_decoding == Decoding::kUtf16Le || m_decoding == Decoding::kUtf16Be) {
-      vUtf16Decode(true);
-    }
-    vAdvance(true);
+    vRestParse();
   } catch (const ParseError& error) {
     return boRefuse(error);
   }
   m_result = ReadResult();
   return true;
+}
+
+// Decodes and parses whatever is left once no more input will come.
+void DocumentReader::vRestParse() {
+  if (m_decoding == Decoding::kUtf16Le || m_decoding == Decoding::kUtf16Be) {
+    vUtf16Decode(true);
+  }
+  vAdvance(true);
 }
 
 // Finds the encoding the byte-order mark fixes, and starts the text with `bytes`.

@@ -68,6 +68,7 @@ class DocumentReader {
   void vAsciiCheck(std::size_t from);
   void vUtf16Decode(bool boFinal);
   void vAdvance(bool boFinal);
+  void vRestParse();
   void vWait(std::size_t resume);
   void vParsedDrop(std::size_t parsed);
   bool boRefuse(const ParseError& error);

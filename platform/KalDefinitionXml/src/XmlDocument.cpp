@@ -2,8 +2,6 @@
 // the bound node only when the whole input was a document.
 #include "definition/XmlDocument.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -15,6 +13,7 @@
 #include "DocumentReader.h"
 #include "DocumentWriter.h"
 #include "FileInput.h"
+#include "FileOpen.h"
 #include "MessageText.h"
 #include "TreeMerge.h"
 #include "kal/definition/xml/FileDescriptor.h"
@@ -51,11 +50,7 @@ bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
     return boCannotOpen(result,
                         std::string(sWhat) + " " + sQuoted(path) + ": " + std::strerror(errno));
   };
-  if (path.find('\0') != std::string_view::npos) {
-    errno = EINVAL;
-    return boFail("cannot open");
-  }
-  const xml::FileDescriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+  const xml::FileDescriptor file(fileOpenForRead(path));
   if (!file.boValid()) {
     return boFail("cannot open");
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,15 @@ void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view s
 // UTF-8 to UTF-16.
 template <>
 void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view sUtfIn);
+
+// Where wchar_t holds UTF-16 code units (Windows): the same conversions for wide strings.
+#if WCHAR_MAX == 0xFFFF
+template <>
+void vUtfConvertImpl<char, wchar_t>(std::string& sUtfOut, std::wstring_view sUtfIn);
+
+template <>
+void vUtfConvertImpl<wchar_t, char>(std::wstring& sUtfOut, std::string_view sUtfIn);
+#endif
 
 // Writes `sUtfIn` transcoded into the encoding of TOut to the caller's range [pOut, pOut +
 // capacity) when the result fits, and returns the result's size either way; a result that does

@@ -13,9 +13,7 @@ namespace kal.bridge.definition;
 /// </summary>
 internal static class NativeLibraryLoader
 {
-    internal const string LibraryName = "KalDefinitionNative";
-
-    private const string FileName = "lib" + LibraryName + ".so";
+    private const string FileName = "lib" + NativeMethods.Library + ".so";
 
     internal static void Register()
     {
@@ -24,7 +22,7 @@ internal static class NativeLibraryLoader
 
     private static IntPtr Resolve(string libraryName, Assembly assembly, DllImportSearchPath? searchPath)
     {
-        if (libraryName != LibraryName)
+        if (libraryName != NativeMethods.Library)
         {
             return IntPtr.Zero;
         }

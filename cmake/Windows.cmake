@@ -1,0 +1,18 @@
+# The Windows x64 build (cmake/mingw-w64-x86_64.cmake), included by the top-level list.
+# KalDefinitionNative.dll carries the product libraries inside it, so a host needs that one
+# file. The host runtime stand-in, the C++ bridge, the tools and the suites that need Linux
+# or Linux-only reference parsers are not part of it.
+enable_language(C)  # the C host test program
+set(KAL_STATIC_LIBRARIES KalString KalDefinition KalDefinitionXml)
+
+add_subdirectory(platform/KalString)
+add_subdirectory(platform/KalDefinition)
+add_subdirectory(platform/KalDefinitionXml)
+add_subdirectory(definition)
+add_subdirectory(str)
+add_subdirectory(managed/native)
+
+if(KAL_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The bash completion script offers exactly the commands the tool's usage lists, each
+# command's options, and files where a FILE stands.
+# Usage: Completion.sh PATH-TO-KALDEF PATH-TO-COMPLETION-SCRIPT
+set -u
+kaldef=$(realpath "$1")
+# shellcheck source=/dev/null
+source "$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch colours.xml tree.json notes.txt
+failures=0
+
+# completes "WORDS..." EXPECTED: completing the last word gives the expected words.
+completes() {
+  read -r -a COMP_WORDS <<<"$1"
+  [[ $1 == *' ' ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _kaldef
+  local got=""
+  if [ "${#COMPREPLY[@]}" -gt 0 ]; then
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+  fi
+  if [ "$got" != "$2" ]; then
+    echo "FAIL: completing '$1' gave '$got', expected '$2'"
+    failures=$((failures + 1))
+  fi
+}
+
+commands=$("$kaldef" --help | sed -n 's/^\(Usage:\|      \) kaldef \([a-z]*\) .*/\2/p' | sort | tr '\n' ' ')
+completes "kaldef " "$(printf '%s\n' $commands --help --version | sort | tr '\n' ' ')"
+completes "kaldef sh" "show "
+completes "kaldef show --" "-- --help --json --json-lines "
+completes "kaldef format -" "-- --check --help -i "
+completes "kaldef set colours.xml navy --" "-- --description --help --id --name "
+completes "kaldef check " "colours.xml notes.txt tree.json "
+completes "kaldef import " "tree.json "
+completes "kaldef get colours.xml navy " "description id name "
+completes "kaldef set colours.xml navy --name " ""
+completes "kaldef remove colours.xml " ""
+
+if [ "$failures" -ne 0 ]; then
+  exit 1
+fi
+echo "completion as expected"

@@ -1,0 +1,199 @@
+// kaldef find --all and --name, get, paths, show --json-lines and diff.
+#include <gtest/gtest.h>
+
+#include "ToolProcess.h"
+
+namespace kal::tools::test {
+namespace {
+
+using test::PrintTo;
+
+// Names for glob patterns, and the identifier "x" three times at different depths.
+const std::string kNamesDocument =
+    "<definition id=\"root\" name=\"Root\">\n"
+    "  <node id=\"x\" name=\"Rot\">\n"
+    "    <node id=\"x\" name=\"K\xC3\xB6nigsblau\"/>\n"
+    "  </node>\n"
+    "  <node id=\"b\" name=\"Rose\">\n"
+    "    <node id=\"b1\" name=\"a*b\"/>\n"
+    "    <node id=\"b2\" name=\"[x]\"/>\n"
+    "  </node>\n"
+    "  <node id=\"c\" name=\"\">\n"
+    "    <node id=\"x\" name-base64=\"/3Jvdw==\"/>\n"
+    "  </node>\n"
+    "</definition>\n";
+
+class QueryTest : public KaldefTest {
+ protected:
+  QueryTest() { vWrite("names.xml", kNamesDocument); }
+};
+
+// In the search order: level by level, each level in key order.
+TEST_F(QueryTest, FindAllListsEveryMatchInSearchOrder) {
+  ToolRun result = run({"find", "--all", "names.xml", "x"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut, "/x\n/c/x\n/x/x\n");
+  result = run({"find", "names.xml", "x"});
+  EXPECT_EQ(result.m_sOut, "/x\n");
+  result = run({"find", "--all", "names.xml", "teal"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(result.m_sErr, "names.xml: error: no node has the identifier \"teal\"\n");
+}
+
+struct GlobCase {
+  const char* m_sName;
+  std::string m_sPattern;
+  std::string m_sPaths;  // what find --all --name prints
+};
+
+class GlobTest : public QueryTest, public ::testing::WithParamInterface<GlobCase> {};
+
+TEST_P(GlobTest, MatchesWholeNames) {
+  const ToolRun result = run({"find", "--all", "--name", GetParam().m_sPattern, "names.xml"});
+  EXPECT_EQ(result.m_exitCode, GetParam().m_sPaths.empty() ? 1 : 0) << result.m_sErr;
+  EXPECT_EQ(result.m_sOut, GetParam().m_sPaths);
+}
+
+const GlobCase kGlobCases[] = {
+    {"Literal", "Rot", "/x\n"},
+    {"StarAnywhere", "R*", "/\n/b\n/x\n"},
+    {"StarMatchesNothingToo", "Ro*t", "/\n/x\n"},
+    {"QuestionIsOneCharacterNotOneByte", "K?nigsblau", "/x/x\n"},
+    {"BracketSet", "R[eo]?e", "/b\n"},
+    {"BracketRange", "[P-S]o[a-t]", "/x\n"},
+    {"NegatedBracket", "R[!o]*", ""},
+    {"EscapedStar", "a\\*b", "/b/b1\n"},
+    {"BracketHoldingBracket", "[[]x[]]", "/b/b2\n"},
+    {"UnclosedBracketIsLiteral", "[x", ""},
+    {"EmptyPatternMatchesEmptyName", "", "/c\n"},
+    {"InvalidByteIsACharacter", "?row", "/c/x\n"},
+    {"CaseMatters", "rot", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Find, GlobTest, ::testing::ValuesIn(kGlobCases),
+                         [](const auto& info) { return info.param.m_sName; });
+
+TEST_F(QueryTest, FindByNameWithoutAllGivesTheFirst) {
+  ToolRun result = run({"find", "--name=R*", "names.xml"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut, "/\n");
+  result = run({"find", "--name", "Teal", "names.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr, "names.xml: error: no node has a name that matches \"Teal\"\n");
+}
+
+// The text exactly, line breaks and bytes that are not UTF-8 included, and a newline.
+TEST_F(KaldefTest, GetPrintsOneTextRaw) {
+  ToolRun result = run({"get", KALDEF_SAMPLE, "reds", "description"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut, "Couleurs chaudes\nWarm colours\n");
+  result = run({"get", KALDEF_SAMPLE, "chartreuse", "id"});
+  EXPECT_EQ(result.m_sOut, "chartreuse\n");
+  result = run({"get", "-", "x", "name"},
+               {.m_stdin = "<definition><node id=\"x\" name-base64=\"/3Jvdw==\"/></definition>"});
+  EXPECT_EQ(result.m_sOut, "\xFFrow\n");
+  result = run({"get", KALDEF_SAMPLE, "teal", "name"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+}
+
+TEST_F(KaldefTest, PathsListsEveryNodeInOutlineOrder) {
+  const ToolRun result = run({"paths", KALDEF_SAMPLE});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut,
+            "/\n/blues\n/blues/navy\n/blues/royal\n/greens\n/greens/lime\n/greens/olive\n"
+            "/reds\n/reds/crimson\n/reds/vermilion\n");
+}
+
+TEST_F(KaldefTest, JsonLinesGiveEachNodeWithPathAndDepth) {
+  ToolRun result = run({"show", "--json-lines", KALDEF_SAMPLE, "greens"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut,
+            "{\"path\": \"/greens\", \"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
+            "\"name\": \"Greens\", \"description\": \"\"}\n"
+            "{\"path\": \"/greens/lime\", \"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
+            "\"name\": \"Chartreuse\", \"description\": \"#7fff00, listed as “lime” before\"}\n"
+            "{\"path\": \"/greens/olive\", \"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
+            "\"name\": \"Olive\", \"description\": \"#808000\"}\n");
+  result = run({"show", "--json-lines", "-"},
+               {.m_stdin = "<definition id=\"r\"><node key-base64=\"YS9iCg==\" id=\"t\" "
+                           "name-base64=\"/w==\"/></definition>"});
+  EXPECT_EQ(
+      result.m_sOut,
+      "{\"path\": \"/\", \"depth\": 0, \"id\": \"r\", \"name\": \"\", \"description\": \"\"}\n"
+      "{\"path\": \"/a%2Fb%0A\", \"depth\": 1, \"key\": \"a/b\\n\", \"id\": \"t\", "
+      "\"name-base64\": \"/w==\", \"description\": \"\"}\n");
+}
+
+class DiffTest : public KaldefTest {
+ protected:
+  DiffTest() { vWrite("before.xml", sSampleBytes()); }
+};
+
+TEST_F(DiffTest, EqualTreesPrintNothingAndExitZero) {
+  // The same tree in another layout is equal: trees are compared, not bytes.
+  vWrite("after.xml", sSampleBytes() + "<!-- a comment -->\n");
+  const ToolRun result = run({"diff", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(result.m_sErr, "");
+}
+
+// One line per node, by key path in key order; a subtree that only one side has gives a
+// line for each of its nodes; texts are escaped as show escapes them.
+TEST_F(DiffTest, OneLinePerChangedNodeInKeyOrder) {
+  vWrite("after.xml",
+         "<definition id=\"colours\" name=\"Colours\" description=\"Screen colours by family\">\n"
+         "  <node id=\"blues\" name=\"Blues\" description=\"Kühle Farben\">\n"
+         "    <node id=\"navy\" name=\"Marine\" description=\"#000080\"/>\n"
+         "    <node id=\"royal\" name=\"Königsblau\" description=\"#4169e1\">\n"
+         "      <node id=\"sky\" name=\"Sky\" description=\"\"/>\n"
+         "    </node>\n"
+         "  </node>\n"
+         "  <node id=\"aqua\" name=\"Aqua\" description=\"tab&#9;here\">\n"
+         "    <node id=\"cyan\"/>\n"
+         "  </node>\n"
+         "  <node id=\"greens\" name=\"Greens\" description=\"\">\n"
+         "    <node key=\"lime\" id=\"lime\" name=\"Lime\" description=\"new\"/>\n"
+         "  </node>\n"
+         "</definition>\n");
+  const ToolRun result = run({"diff", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sOut,
+            "+ /aqua \"aqua\" \"Aqua\" \"tab\\there\"\n"
+            "+ /aqua/cyan \"cyan\" \"\" \"\"\n"
+            "~ /blues/navy name \"Navy\" -> \"Marine\"\n"
+            "+ /blues/royal/sky \"sky\" \"Sky\" \"\"\n"
+            "~ /greens/lime id \"chartreuse\" -> \"lime\", name \"Chartreuse\" -> \"Lime\", "
+            "description \"#7fff00, listed as “lime” before\" -> \"new\"\n"
+            "- /greens/olive \"olive\" \"Olive\" \"#808000\"\n"
+            "- /reds \"reds\" \"Rouges\" \"Couleurs chaudes\\nWarm colours\"\n"
+            "- /reds/crimson \"crimson\" \"Crimson\" \"#dc143c\"\n"
+            "- /reds/vermilion \"vermilion\" \"朱色\" \"#e34234\"\n");
+}
+
+// As diff: 2 when a side cannot be compared, both sides reported.
+TEST_F(DiffTest, TroubleExitsTwo) {
+  vWrite("broken.xml", "<definition>");
+  const ToolRun result = run({"diff", "missing.xml", "-"}, {.m_stdin = "<definition>"});
+  EXPECT_EQ(result.m_exitCode, 2);
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(result.m_sErr.rfind("missing.xml: error: cannot open ", 0), 0u) << result.m_sErr;
+  EXPECT_NE(result.m_sErr.find("\n<stdin>:1:13: error: "), std::string::npos) << result.m_sErr;
+}
+
+TEST_F(DiffTest, StandardInputAgainstAFile) {
+  const ToolRun result = run({"diff", "-", "before.xml"},
+                             {.m_stdin = "<definition id=\"colours\" name=\"Colours\"/>"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut.rfind("~ / description \"\" -> \"Screen colours by family\"\n"
+                                "+ /blues \"blues\" ",
+                                0),
+            0u)
+      << result.m_sOut;
+}
+
+}  // namespace
+}  // namespace kal::tools::test

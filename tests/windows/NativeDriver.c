@@ -1,0 +1,227 @@
+/* A C host of KalDefinitionNative.dll as a Windows program sees it: the DLL is loaded with
+ * LoadLibraryW and its functions are found by name. Builds a tree with texts outside the
+ * system code page, saves it to a file whose name has such characters too, loads it back,
+ * saves and loads it through stream callbacks, and checks that every record is released.
+ * Exits non-zero on the first difference. */
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "KalDefinitionNative.h"
+
+#define KAL_FUNCTION(name) static __typeof__(&name) p_##name
+KAL_FUNCTION(kal_last_error_message);
+KAL_FUNCTION(kal_records_live_count);
+KAL_FUNCTION(kal_tree_create);
+KAL_FUNCTION(kal_tree_destroy);
+KAL_FUNCTION(kal_node_item);
+KAL_FUNCTION(kal_node_add_texts);
+KAL_FUNCTION(kal_node_find);
+KAL_FUNCTION(kal_node_children_visit);
+KAL_FUNCTION(kal_item_text_get);
+KAL_FUNCTION(kal_node_read_file);
+KAL_FUNCTION(kal_node_write_file);
+KAL_FUNCTION(kal_node_read_stream);
+KAL_FUNCTION(kal_node_write_stream);
+
+static int s_checks = 0;
+
+static void vFail(const char* what) {
+  int32_t length = 0;
+  const char* message = p_kal_last_error_message ? p_kal_last_error_message(&length) : "";
+  fprintf(stderr, "FAILED: %s (last native message: %.*s)\n", what, (int)length, message);
+  exit(1);
+}
+
+static void vCheck(int condition, const char* what) {
+  ++s_checks;
+  if (!condition) {
+    vFail(what);
+  }
+}
+
+static void* pLoad(HMODULE library, const char* name) {
+  void* function = (void*)GetProcAddress(library, name);
+  if (function == NULL) {
+    fprintf(stderr, "FAILED: KalDefinitionNative.dll exports no %s\n", name);
+    exit(1);
+  }
+  return function;
+}
+#define KAL_LOAD(library, name) p_##name = (__typeof__(&name))pLoad(library, #name)
+
+/* "é😀" and "défs 😀.xml" in UTF-16. */
+static const uint16_t kKey[] = {0x00E9, 0xD83D, 0xDE00};
+static const uint16_t kName[] = {'n', 0x0000, 'a', 0x00E9};
+static const uint16_t kDescription[] = {'T', '\t', 'L', '\n', 0xD83D, 0xDE00};
+
+#define KAL_UNITS(text) ((int32_t)(sizeof(text) / sizeof((text)[0])))
+
+/* A tree described as text: every child's key and its three texts, in the walk's order. */
+struct Picture {
+  uint16_t units[4096];
+  int32_t size;
+};
+
+static void vAppend(struct Picture* picture, const uint16_t* units, int32_t count) {
+  if (picture->size + count + 1 > (int32_t)(sizeof picture->units / sizeof picture->units[0])) {
+    vFail("picture too large");
+  }
+  memcpy(picture->units + picture->size, units, (size_t)count * sizeof(uint16_t));
+  picture->size += count;
+  picture->units[picture->size++] = '|';
+}
+
+static int32_t childPicture(void* context, const uint16_t* key, int32_t keyLength,
+                            kal_node* child) {
+  struct Picture* picture = context;
+  vAppend(picture, key, keyLength);
+  for (kal_field field = KAL_FIELD_ID; field <= KAL_FIELD_DESCRIPTION; ++field) {
+    uint16_t text[256];
+    int32_t length = 0;
+    if (p_kal_item_text_get(p_kal_node_item(child), field, text, 256, &length) != KAL_STATUS_OK) {
+      return 1;
+    }
+    vAppend(picture, text, length);
+  }
+  return p_kal_node_children_visit(child, childPicture, picture) == KAL_STATUS_OK ? 0 : 1;
+}
+
+static void vPicture(kal_node* root, struct Picture* picture) {
+  picture->size = 0;
+  vCheck(p_kal_node_children_visit(root, childPicture, picture) == KAL_STATUS_OK, "children walk");
+}
+
+static int boSamePicture(const struct Picture* a, const struct Picture* b) {
+  return a->size == b->size && memcmp(a->units, b->units, (size_t)a->size * sizeof(uint16_t)) == 0;
+}
+
+/* A growing byte buffer as the host stream of the callbacks. */
+struct Buffer {
+  uint8_t bytes[1 << 16];
+  int32_t size;
+  int32_t position;
+  int writes;
+};
+
+static int32_t bufferRead(void* context, uint8_t* target, int32_t capacity, int32_t* count) {
+  struct Buffer* buffer = context;
+  int32_t left = buffer->size - buffer->position;
+  *count = left < capacity ? left : capacity;
+  memcpy(target, buffer->bytes + buffer->position, (size_t)*count);
+  buffer->position += *count;
+  return 0;
+}
+
+static int32_t bufferWritable(void* context, int32_t* boWritable) {
+  (void)context;
+  *boWritable = 1;
+  return 0;
+}
+
+static int32_t bufferWrite(void* context, const uint8_t* bytes, int32_t count) {
+  struct Buffer* buffer = context;
+  if (count > 1024 || buffer->size + count > (int32_t)sizeof buffer->bytes) {
+    return 1;
+  }
+  memcpy(buffer->bytes + buffer->size, bytes, (size_t)count);
+  buffer->size += count;
+  ++buffer->writes;
+  return 0;
+}
+
+static kal_node* pTreeMake(void) {
+  kal_node* root = NULL;
+  kal_node* child = NULL;
+  kal_node* grandchild = NULL;
+  vCheck(p_kal_tree_create(&root) == KAL_STATUS_OK, "tree create");
+  vCheck(p_kal_node_add_texts(root, kKey, KAL_UNITS(kKey), kName, KAL_UNITS(kName), kDescription,
+                              KAL_UNITS(kDescription), &child) == KAL_STATUS_OK,
+         "child add");
+  for (int i = 0; i < 200; ++i) {
+    const uint16_t id[3] = {(uint16_t)('a' + i / 100), (uint16_t)('0' + i / 10 % 10),
+                            (uint16_t)('0' + i % 10)};
+    vCheck(p_kal_node_add_texts(child, id, KAL_UNITS(id), kName, KAL_UNITS(kName), kDescription,
+                                KAL_UNITS(kDescription), &grandchild) == KAL_STATUS_OK,
+           "grandchild add");
+  }
+  vCheck(p_kal_node_add_texts(root, kKey, KAL_UNITS(kKey), kName, KAL_UNITS(kName), kDescription,
+                              KAL_UNITS(kDescription), &grandchild) == KAL_STATUS_DUPLICATE_KEY,
+         "a duplicate key is refused");
+  kal_node* found = NULL;
+  const uint16_t wanted[] = {'b', '9', '9'};
+  vCheck(p_kal_node_find(root, wanted, KAL_UNITS(wanted), &found) == KAL_STATUS_OK && found != NULL,
+         "find");
+  return root;
+}
+
+int main(void) {
+  HMODULE library = LoadLibraryW(L"KalDefinitionNative.dll");
+  if (library == NULL) {
+    fprintf(stderr, "FAILED: LoadLibraryW(KalDefinitionNative.dll): error %lu\n", GetLastError());
+    return 1;
+  }
+  KAL_LOAD(library, kal_last_error_message);
+  KAL_LOAD(library, kal_records_live_count);
+  KAL_LOAD(library, kal_tree_create);
+  KAL_LOAD(library, kal_tree_destroy);
+  KAL_LOAD(library, kal_node_item);
+  KAL_LOAD(library, kal_node_add_texts);
+  KAL_LOAD(library, kal_node_find);
+  KAL_LOAD(library, kal_node_children_visit);
+  KAL_LOAD(library, kal_item_text_get);
+  KAL_LOAD(library, kal_node_read_file);
+  KAL_LOAD(library, kal_node_write_file);
+  KAL_LOAD(library, kal_node_read_stream);
+  KAL_LOAD(library, kal_node_write_stream);
+
+  kal_node* tree = pTreeMake();
+  static struct Picture expected, actual;
+  vPicture(tree, &expected);
+
+  /* The file: its name in UTF-8, as a host passes it, in the temporary folder. */
+  wchar_t wideName[MAX_PATH + 32];
+  DWORD directoryLength = GetTempPathW(MAX_PATH, wideName);
+  vCheck(directoryLength != 0, "temporary folder");
+  wcscat(wideName, L"d\u00E9fs \U0001F600.xml");
+  char name[4 * (MAX_PATH + 32)];
+  int nameLength = WideCharToMultiByte(CP_UTF8, 0, wideName, -1, name, sizeof name, NULL, NULL);
+  vCheck(nameLength > 1, "file name to UTF-8");
+  int32_t boResult = 0;
+  vCheck(p_kal_node_write_file(tree, name, nameLength - 1, &boResult) == KAL_STATUS_OK && boResult,
+         "save to the file");
+  vCheck(GetFileAttributesW(wideName) != INVALID_FILE_ATTRIBUTES, "the file has its wide name");
+  kal_node* fromFile = NULL;
+  vCheck(p_kal_tree_create(&fromFile) == KAL_STATUS_OK, "tree create");
+  vCheck(
+      p_kal_node_read_file(fromFile, name, nameLength - 1, &boResult) == KAL_STATUS_OK && boResult,
+      "load from the file");
+  vPicture(fromFile, &actual);
+  vCheck(boSamePicture(&expected, &actual), "the file's tree equals the saved one");
+
+  /* The stream: saved through the write callbacks, loaded through the read callback. */
+  static struct Buffer buffer;
+  vCheck(p_kal_node_write_stream(tree, bufferWritable, bufferWrite, &buffer, &boResult) ==
+                 KAL_STATUS_OK &&
+             boResult,
+         "save to the stream");
+  vCheck(buffer.writes > 1, "the save went through several blocks");
+  kal_node* fromStream = NULL;
+  vCheck(p_kal_tree_create(&fromStream) == KAL_STATUS_OK, "tree create");
+  vCheck(p_kal_node_read_stream(fromStream, bufferRead, &buffer, &boResult) == KAL_STATUS_OK &&
+             boResult,
+         "load from the stream");
+  vPicture(fromStream, &actual);
+  vCheck(boSamePicture(&expected, &actual), "the stream's tree equals the saved one");
+
+  p_kal_tree_destroy(tree);
+  p_kal_tree_destroy(fromFile);
+  p_kal_tree_destroy(fromStream);
+  vCheck(p_kal_records_live_count() == 0, "every record released");
+  vCheck(DeleteFileW(wideName) != 0, "the file removed");
+  FreeLibrary(library);
+  printf("%d passed, 0 failed\n", s_checks);
+  return 0;
+}

@@ -1,0 +1,23 @@
+#include "kaldef/JsonMember.h"
+
+#include "kal/definition/xml/Base64.h"
+#include "kal/str/Utf8.h"
+#include "kaldef/TextEscape.h"
+
+namespace kal::tools {
+
+void vJsonMemberAppend(std::string& out, std::string_view sName, std::string_view text) {
+  out += '"';
+  out += sName;
+  if (str::boUtf8Valid(text)) {
+    out += "\": ";
+    vJsonStringAppend(out, text);
+  } else {
+    out += "-base64\": \"";
+    definition::xml::vBase64Append(out, text);
+    out += '"';
+  }
+  out += ", ";
+}
+
+}  // namespace kal::tools

@@ -1,0 +1,28 @@
+#include "kaldef/SearchOrder.h"
+
+#include <algorithm>
+
+#include "kaldef/KeyPath.h"
+
+namespace kal::tools {
+
+SearchOrder::SearchOrder(const definition::Node& root) {
+  m_entries.push_back({&root, nullptr, 0});
+  // The entries are their own queue: each node's children are appended after it.
+  for (std::size_t index = 0; index < m_entries.size(); ++index) {
+    for (const auto& [key, child] : m_entries[index].m_pNode->children()) {
+      m_entries.push_back({&child, &key, index});
+    }
+  }
+}
+
+std::string SearchOrder::sPath(std::size_t index) const {
+  std::vector<const std::string*> keys;
+  for (; index != 0; index = m_entries[index].m_parent) {
+    keys.push_back(m_entries[index].m_pKey);
+  }
+  std::reverse(keys.begin(), keys.end());
+  return sKeyPath(keys);
+}
+
+}  // namespace kal::tools

@@ -1,0 +1,19 @@
+// The differences between two trees, matched by key path: one line per node that only
+// the second tree has ("+ PATH" and its texts, as the outline shows them), that only the
+// first has ("- PATH" and its texts), or whose texts differ ("~ PATH", then for each
+// changed text its name, the old and the new text: `name "Rot" -> "Red"`). The lines
+// come in the outline's order, keys ascending; a subtree that only one tree has gives a
+// line for each of its nodes.
+#pragma once
+
+#include <string>
+
+#include "definition/Node.h"
+
+namespace kal::tools {
+
+// Appends the lines; false when the trees do not differ.
+bool boTreeDiffAppend(std::string& out, const definition::Node& before,
+                      const definition::Node& after);
+
+}  // namespace kal::tools
