@@ -123,6 +123,22 @@ struct RangeOutput {
   void vDrop() const noexcept {}
 };
 
+// Converts `sUtfIn` into the caller's range with `convertOnPath(output, sUtfIn)` and returns
+// the result's size. A result that does not fit is still converted, into a scratch string,
+// so that ill-formed text is refused as such whatever the room.
+template <class TOut, class TIn, class ConvertOnPath>
+std::size_t rangeConvert(std::basic_string_view<TIn> sUtfIn, TOut* pOut, std::size_t capacity,
+                         ConvertOnPath convertOnPath) {
+  RangeOutput<TOut> output{pOut, capacity};
+  const std::size_t size = convertOnPath(output, sUtfIn);
+  if (size > capacity) {
+    std::basic_string<TOut> sChecked;
+    StringOutput<TOut> checked{sChecked};
+    convertOnPath(checked, sUtfIn);
+  }
+  return size;
+}
+
 // The shape of both directions, with the ASCII paths of `Ascii`, into `output` (above). Text that
 // is ASCII throughout, the common case, is sized and copied without a count. Otherwise the ASCII
 // prefix is copied, the rest is counted exactly (`lengthCount(rest)`) and converted

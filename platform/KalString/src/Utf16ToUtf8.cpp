@@ -348,14 +348,8 @@ void vUtfConvertImpl<char, char16_t>(std::string& sUtfOut, std::u16string_view s
 template <>
 std::size_t utfConvertInto<char, char16_t>(std::u16string_view sUtfIn, char* pOut,
                                            std::size_t capacity) {
-  RangeOutput<char> output{pOut, capacity};
-  const std::size_t size = convertOnPath(output, sUtfIn);
-  if (size > capacity) {
-    // Too small: the source is still checked, so that ill-formed text is refused as such.
-    std::string sChecked;
-    vUtfConvertImpl<char, char16_t>(sChecked, sUtfIn);
-  }
-  return size;
+  return rangeConvert(sUtfIn, pOut, capacity,
+                      [](auto& output, auto sIn) { return convertOnPath(output, sIn); });
 }
 
 }  // namespace kal::str::details

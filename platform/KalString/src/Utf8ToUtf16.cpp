@@ -386,14 +386,8 @@ void vUtfConvertImpl<char16_t, char>(std::u16string& sUtfOut, std::string_view s
 template <>
 std::size_t utfConvertInto<char16_t, char>(std::string_view sUtfIn, char16_t* pOut,
                                            std::size_t capacity) {
-  RangeOutput<char16_t> output{pOut, capacity};
-  const std::size_t size = convertOnPath(output, sUtfIn);
-  if (size > capacity) {
-    // Too small: the source is still checked, so that ill-formed text is refused as such.
-    std::u16string sChecked;
-    vUtfConvertImpl<char16_t, char>(sChecked, sUtfIn);
-  }
-  return size;
+  return rangeConvert(sUtfIn, pOut, capacity,
+                      [](auto& output, auto sIn) { return convertOnPath(output, sIn); });
 }
 
 }  // namespace kal::str::details
