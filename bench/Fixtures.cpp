@@ -21,7 +21,7 @@
 #include "support/HostFixtures.h"
 #include "support/SampleText.h"
 #include "support/ScratchDirectory.h"
-#include "support/TreeWalk.h"
+#include "support/TreeChecks.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/HostFixtures.h"
 #include "support/SampleText.h"
 #include "support/Targets.h"
-#include "support/TreeWalk.h"
+#include "support/TreeChecks.h"
 
 namespace kal::bench {
 

@@ -21,7 +21,7 @@
 #include "support/ScratchDirectory.h"
 #include "support/Targets.h"
 #include "support/TreeBuilder.h"
-#include "support/TreeWalk.h"
+#include "support/TreeChecks.h"
 
 namespace kal::bench {
 

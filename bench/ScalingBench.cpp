@@ -13,7 +13,7 @@
 #include "support/HostFixtures.h"
 #include "support/ScratchDirectory.h"
 #include "support/Targets.h"
-#include "support/TreeWalk.h"
+#include "support/TreeChecks.h"
 
 namespace kal::bench {
 

@@ -1,4 +1,4 @@
-# Installs the library, the stand-ins it links against, exactly their public headers (each
+# Installs the library, the libraries it links against, exactly their public headers (each
 # target's HEADERS file set) and a CMake package: find_package(KalDefinitionBridge) gives
 # the imported target kal::DefinitionBridge.
 include(CMakePackageConfigHelpers)

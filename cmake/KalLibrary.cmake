@@ -22,8 +22,9 @@ endfunction()
 # kal_public_headers(NAME BASE_DIR dir HEADERS header...)
 # Declares a library's public headers, as paths below BASE_DIR that are also the
 # spellings they are included with ("definition/Node.h"), as its HEADERS file set:
-# what dependants see and what is installed. A stand-in's include/ folder holds nothing
-# else and is used as it is. The library's own folders also hold sources and private
+# what dependants see and what is installed. The include/ folder of a product library,
+# the host runtime or the C interface holds nothing else and is used as it is. The
+# library's own folders also hold sources and private
 # headers, so their public headers are copied to a folder of the target's own in the
 # build tree (CMake copies again when one changes), and dependants see only that
 # folder; private headers are included relative to their includer. The folder is kept

@@ -5,12 +5,12 @@
 enable_language(C)  # the C host test program
 set(KAL_STATIC_LIBRARIES KalString KalDefinition KalDefinitionXml)
 
-add_subdirectory(platform/KalString)
-add_subdirectory(platform/KalDefinition)
-add_subdirectory(platform/KalDefinitionXml)
+add_subdirectory(product/KalString)
+add_subdirectory(product/KalDefinition)
+add_subdirectory(product/KalDefinitionXml)
 add_subdirectory(definition)
 add_subdirectory(str)
-add_subdirectory(managed/native)
+add_subdirectory(capi)
 
 if(KAL_BUILD_TESTS)
   enable_testing()

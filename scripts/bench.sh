@@ -38,9 +38,9 @@ fi
 
 if [[ $parts == *" dotnet "* ]]; then
   export DOTNET_NOLOGO=1 DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
-  project="$root/bench/dotnet/KalDefinitionBridge.Benchmarks"
+  project="$root/dotnet/KalDefinitionBridge.Benchmarks"
   dotnet build "$project" -c Release --nologo -v q -o "$build/dotnet" \
-    -p:KalNativeDirectory="$build/managed/native/stage/" -p:KalBenchBuildDirectory="$build/" \
+    -p:KalNativeDirectory="$build/capi/stage/" -p:KalBenchBuildDirectory="$build/" \
     >"$scratch/dotnet-build.log" 2>&1 || { cat "$scratch/dotnet-build.log"; exit 1; }
   export KAL_BENCH_FIXTURES="$scratch/fixtures"
   "$build/bench/kal_bench_fixtures" "$KAL_BENCH_FIXTURES"

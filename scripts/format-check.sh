@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# Fails when a C++ file of the project differs from what clang-format makes of it under
-# the root's .clang-format. Pinned to clang-format 14, the one Debian 12 ships, so that
-# every machine judges the same way; `bash scripts/format-check.sh --fix` reformats.
+# Fails when a C or C++ file of the project differs from what clang-format makes of it under
+# the root's .clang-format, or when a C# file differs from what `dotnet format` makes of it.
+# clang-format is pinned to version 14, the one Debian 12 ships, so that every machine
+# judges the same way; `bash scripts/format-check.sh --fix` reformats.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-files=()
-while IFS= read -r -d '' file; do
-  files+=("$file")
-done < <(find bench bridge definition examples fuzz platform str tests tools \
-  \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
   clang-format-14 -i "${files[@]}"
 else

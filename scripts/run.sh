@@ -16,11 +16,11 @@ if ! {
   bash "$root/scripts/setup.sh" &&
     cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release &&
     cmake --build "$root/build/release" --target KalDefinitionNative --parallel "$(nproc)" &&
-    dotnet build "$root/examples/csharp/KalExample.csproj" -c Release --nologo -v q
+    dotnet build "$root/dotnet/KalDefinitionBridge.Example/KalDefinitionBridge.Example.csproj" -c Release --nologo -v q
 } >"$log" 2>&1; then
   cat "$log"
   echo "The build failed; its output is above and in $log." >&2
   exit 1
 fi
 
-cd "$root/build/release" && dotnet "$root/examples/csharp/bin/Release/net10.0/KalExample.dll"
+cd "$root/build/release" && dotnet "$root/dotnet/KalDefinitionBridge.Example/bin/Release/net10.0/KalDefinitionBridge.Example.dll"

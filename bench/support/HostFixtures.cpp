@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "str/Utf.h"
-#include "support/TreeWalk.h"
+#include "support/TreeChecks.h"
 
 namespace kal::bench {
 

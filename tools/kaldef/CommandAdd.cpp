@@ -3,7 +3,7 @@
 #include "kal/definition/DuplicateKeyError.h"
 #include "kaldef/Commands.h"
 #include "kaldef/DocumentEdit.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -5,8 +5,8 @@
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/Glob.h"
+#include "kaldef/LineEscape.h"
 #include "kaldef/SearchOrder.h"
-#include "kaldef/TextEscape.h"
 
 namespace kal::tools {
 

@@ -12,7 +12,7 @@
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/JsonTreeRead.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -1,6 +1,6 @@
 #include "kaldef/Diagnostic.h"
 
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -12,7 +12,7 @@
 #include "kal/definition/xml/FileDescriptor.h"
 #include "kaldef/Diagnostic.h"
 #include "kaldef/FileIo.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -5,7 +5,7 @@
 
 #include "kal/str/Utf8.h"
 #include "kaldef/DocumentLoad.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -2,7 +2,7 @@
 
 #include "kal/definition/xml/Base64.h"
 #include "kal/str/Utf8.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

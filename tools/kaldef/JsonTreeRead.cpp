@@ -13,7 +13,7 @@
 #include "kal/definition/TreeEdit.h"
 #include "kal/definition/xml/Base64.h"
 #include "kal/str/Utf8.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -1,7 +1,7 @@
 #include "kaldef/KeyPath.h"
 
 #include "definition/TreeWalk.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

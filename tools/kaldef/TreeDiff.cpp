@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "kaldef/KeyPath.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

@@ -5,7 +5,7 @@
 #include "kaldef/JsonMember.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/KeyedWalk.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

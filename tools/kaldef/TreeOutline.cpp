@@ -2,7 +2,7 @@
 
 #include "definition/TreeWalk.h"
 #include "kaldef/Indent.h"
-#include "kaldef/TextEscape.h"
+#include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 

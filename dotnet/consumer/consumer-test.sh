@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The package consumer tests: packs KalDefinitionBridge into a local folder feed, creates new
+# console projects (net10.0, and net48 run under Mono) that reference the package from that
+# feed, builds and runs them.
+# REQUIRES: the native library is built (CMake target KalDefinitionNative in build/release),
+# and the Windows one (build/windows, scripts/windows-test.sh).
+# Its own package cache keeps an earlier package of the same version from being used.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work="$root/build/package-consumer"
+rm -rf "$work"
+mkdir -p "$work/feed"
+export DOTNET_NOLOGO=1 DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+export NUGET_PACKAGES="$work/packages"
+
+dotnet pack "$root/dotnet/KalDefinitionBridge/KalDefinitionBridge.csproj" -c Release --nologo -v q \
+  -o "$work/feed"
+package="$work/feed/KalDefinitionBridge.0.0.0.nupkg"
+for entry in lib/net8.0/KalDefinitionBridge.dll lib/net48/KalDefinitionBridge.dll \
+  runtimes/linux-x64/native/libKalDefinitionNative.so runtimes/win-x64/native/KalDefinitionNative.dll \
+  build/net48/KalDefinitionBridge.targets; do
+  unzip -l "$package" "$entry" >/dev/null || { echo "the package lacks $entry" >&2; exit 1; }
+done
+
+# The .NET Framework reference assemblies come from the packages the assembly's own build
+# restored, read as a second folder feed.
+restored=$(env -u NUGET_PACKAGES dotnet nuget locals global-packages --list | sed 's/^global-packages: //')
+consumer_make() {
+  local project="$work/$1"
+  dotnet new console --framework net10.0 --output "$project" --name Consumer >/dev/null
+  cat >"$project/nuget.config" <<CONFIG
+<?xml version="1.0" encoding="utf-8"?>
+<configuration>
+  <packageSources>
+    <clear />
+    <add key="local" value="$work/feed" />
+    <add key="restored" value="$restored" />
+  </packageSources>
+</configuration>
+CONFIG
+  cp "$root/dotnet/consumer/Program.cs" "$project/Program.cs"
+}
+
+consumer_make consumer
+(cd "$work/consumer" &&
+  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet build -c Release --nologo -v q >/dev/null &&
+  dotnet bin/Release/net10.0/Consumer.dll)
+
+# A .NET Framework 4.8 x64 application: the package's build/ targets put the native
+# libraries beside it, where the runtime's probing finds them.
+consumer_make consumer-net48
+sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</TargetFramework><PlatformTarget>x64</PlatformTarget><LangVersion>latest</LangVersion><Nullable>enable</Nullable>|' \
+  -e 's|<ImplicitUsings>enable</ImplicitUsings>||' "$work/consumer-net48/Consumer.csproj"
+(cd "$work/consumer-net48" &&
+  dotnet add package Microsoft.NETFramework.ReferenceAssemblies --version 1.0.3 >/dev/null &&
+  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet build -c Release --nologo -v q >/dev/null &&
+  for library in KalDefinitionNative.dll libKalDefinitionNative.so; do
+    [ -f "bin/Release/net48/$library" ] || { echo "the net48 output lacks $library" >&2; exit 1; }
+  done &&
+  mono bin/Release/net48/Consumer.exe)

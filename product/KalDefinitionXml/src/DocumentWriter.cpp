@@ -1,0 +1,280 @@
+#include "DocumentWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ByteSetScan.h"
+#include "XmlChar.h"
+#include "definition/TreeWalk.h"
+#include "kal/definition/xml/Base64.h"
+
+namespace kal::definition::xml::details {
+
+namespace {
+
+// Indentation stops growing below this many levels: a document nested 100,000 deep
+// would otherwise be mostly spaces (quadratic in its depth).
+constexpr std::size_t kIndentLevels = 32;
+constexpr std::size_t kIndentMax = 2 * kIndentLevels;
+
+// Fixed pieces are copied with one constant-size copy each and the write position then
+// moved by their real length, so every source holds at least that many bytes.
+template <std::size_t kSize>
+struct PaddedPiece {
+  std::array<char, kSize> m_bytes{};
+  std::size_t m_size = 0;
+};
+
+template <std::size_t kSize>
+constexpr PaddedPiece<kSize> paddedPieceMake(std::string_view sText) {
+  PaddedPiece<kSize> piece;
+  std::copy(sText.begin(), sText.end(), piece.m_bytes.begin());
+  piece.m_size = sText.size();
+  return piece;
+}
+
+// The indentation of the deepest level followed by `sText`: the line start of depth d
+// is the last 2 d spaces and `sText`. Padded so that a copy of kLineCopied bytes from
+// any line start stays inside.
+constexpr std::size_t kLineCopied = 80;
+struct LineStart {
+  std::array<char, kIndentMax + kLineCopied> m_bytes{};
+  std::size_t m_size = 0;
+};
+
+constexpr LineStart lineStartMake(std::string_view sText) {
+  LineStart line;
+  std::fill_n(line.m_bytes.begin(), kIndentMax, ' ');
+  std::copy(sText.begin(), sText.end(), line.m_bytes.begin() + kIndentMax);
+  line.m_size = kIndentMax + sText.size();
+  return line;
+}
+
+constexpr LineStart kNodeOpening = lineStartMake("<node");
+constexpr LineStart kNodeClosing = lineStartMake("</node>\n");
+
+// One attribute of the format: ` name="` for a plain text, ` name-base64="` for one
+// XML cannot carry.
+constexpr std::size_t kOpeningCopied = 16;
+struct Attribute {
+  PaddedPiece<kOpeningCopied> m_plainOpening;
+  std::string_view sBase64Opening;
+};
+
+constexpr Attribute attributeMake(std::string_view sPlainOpening, std::string_view sBase64Opening) {
+  return {paddedPieceMake<kOpeningCopied>(sPlainOpening), sBase64Opening};
+}
+
+constexpr Attribute kKey = attributeMake(" key=\"", " key-base64=\"");
+constexpr Attribute kId = attributeMake(" id=\"", " id-base64=\"");
+constexpr Attribute kName = attributeMake(" name=\"", " name-base64=\"");
+constexpr Attribute kDescription = attributeMake(" description=\"", " description-base64=\"");
+
+// The reference an attribute value needs for a byte, or none when the byte stands for
+// itself. TAB, LF and CR are references so attribute-value normalisation leaves them as
+// they are.
+constexpr std::size_t kReferenceCopied = 8;
+constexpr std::array<PaddedPiece<kReferenceCopied>, 256> kReferences = [] {
+  std::array<PaddedPiece<kReferenceCopied>, 256> references{};
+  references['&'] = paddedPieceMake<kReferenceCopied>("&amp;");
+  references['<'] = paddedPieceMake<kReferenceCopied>("&lt;");
+  references['>'] = paddedPieceMake<kReferenceCopied>("&gt;");
+  references['"'] = paddedPieceMake<kReferenceCopied>("&quot;");
+  references['\t'] = paddedPieceMake<kReferenceCopied>("&#9;");
+  references['\n'] = paddedPieceMake<kReferenceCopied>("&#10;");
+  references['\r'] = paddedPieceMake<kReferenceCopied>("&#13;");
+  return references;
+}();
+
+// An escaped text is at most this many times as long as the text ("&quot;").
+constexpr std::size_t kEscapedGrowth = 6;
+// Room beyond the escaped text's worst case for the attribute's opening, its closing
+// quote and the constant-size copies past the end.
+constexpr std::size_t kCopySlack = kOpeningCopied + kReferenceCopied + 8;
+// Texts up to this size are escaped in one pass straight into the buffer; longer ones
+// are checked first and escaped in pieces of this size, so the buffer stays bounded.
+constexpr std::size_t kPieceSize = 4096;
+constexpr std::size_t kPieceRoom = kEscapedGrowth * kPieceSize + kCopySlack;
+
+// The bytes an attribute value needs to look at: controls, bytes above 0x7F (a
+// multi-byte character, checked whole), and those that become references.
+constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
+
+// Escapes every character that starts before `pStop` into `pOut`, which has room for
+// kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Runs
+// of plain bytes are found by the byte-set scanner and copied whole. Returns where the
+// next character starts, or nullptr at the first one XML cannot carry.
+const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
+  char* pWrite = pOut;
+  while (p < pStop) {
+    const char* const pAttention = byteSetFind<kAttentionBytes>(p, pStop);
+    const auto plain = static_cast<std::size_t>(pAttention - p);
+    std::memcpy(pWrite, p, plain);
+    pWrite += plain;
+    p = pAttention;
+    if (p == pStop) {
+      break;
+    }
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      const std::size_t length = multiByteCharLength(p, pEnd);
+      if (length == 0) {
+        return nullptr;
+      }
+      std::copy_n(p, length, pWrite);
+      p += length;
+      pWrite += length;
+    } else if (kReferences[c].m_size != 0) {
+      std::memcpy(pWrite, kReferences[c].m_bytes.data(), kReferenceCopied);
+      pWrite += kReferences[c].m_size;
+      ++p;
+    } else {
+      return nullptr;  // a control character XML does not allow
+    }
+  }
+  pOut = pWrite;
+  return p;
+}
+
+class DocumentWriter {
+ public:
+  explicit DocumentWriter(OutputSink& sink)
+      : m_sink(sink), m_pBuffer(std::make_unique<char[]>(kCapacity)), m_pFree(m_pBuffer.get()) {}
+
+  bool boDocumentWrite(const Node& root) {
+    vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
+    for (TreeWalk walk(root); !m_boFailed && walk.boNext();) {
+      const TreeWalk::Step& step = walk.step();
+      const Node& node = *step.m_pNode;
+      const bool boLeaf = node.children().empty();
+      if (step.m_event == TreeWalk::Event::Enter) {
+        if (step.m_depth > 0) {
+          vLineStartAppend(kNodeOpening, step.m_depth);
+          if (*step.m_pKey != node.item().sIdGet()) {
+            vTextAppend(kKey, *step.m_pKey);
+          }
+        }
+        vItemAppend(node.item());
+        vAppend(boLeaf ? "/>\n" : ">\n");
+      } else if (!boLeaf) {
+        if (step.m_depth == 0) {
+          vAppend("</definition>\n");
+        } else {
+          vLineStartAppend(kNodeClosing, step.m_depth);
+        }
+      }
+    }
+    return boFlushed();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+  static_assert(kPieceRoom + kLineCopied <= kCapacity);
+
+  void vItemAppend(const Item& item) {
+    vTextAppend(kId, item.sIdGet());
+    vTextAppend(kName, item.sNameGet());
+    vTextAppend(kDescription, item.sDescriptionGet());
+  }
+
+  // The indentation of `depth` and the line's first piece.
+  void vLineStartAppend(const LineStart& line, std::size_t depth) {
+    vRoomEnsure(kLineCopied);
+    const std::size_t start = kIndentMax - 2 * std::min(depth, kIndentLevels);
+    std::memcpy(m_pFree, line.m_bytes.data() + start, kLineCopied);
+    m_pFree += line.m_size - start;
+  }
+
+  // ` name="text"`, or ` name-base64="…"` for a text XML cannot carry. A short text is
+  // escaped as it is checked; at the first character XML cannot carry, what was written
+  // of the attribute is taken back and the text written as base64, so the bytes are the
+  // same as if it had been checked first.
+  void vTextAppend(const Attribute& attribute, std::string_view text) {
+    const char* const pText = text.data();
+    const char* const pEnd = pText + text.size();
+    if (text.size() <= kPieceSize) {
+      vRoomEnsure(kEscapedGrowth * text.size() + kCopySlack);
+      char* const pAttributeStart = m_pFree;
+      vOpeningWrite(attribute);
+      if (escapedWrite(pText, pEnd, pEnd, m_pFree) != nullptr) {
+        *m_pFree++ = '"';
+        return;
+      }
+      m_pFree = pAttributeStart;
+    } else if (boXmlText(text)) {
+      vRoomEnsure(kCopySlack);
+      vOpeningWrite(attribute);
+      // Checked already: no piece stops at a character XML cannot carry.
+      for (const char* p = pText; p != nullptr && p < pEnd;) {
+        vRoomEnsure(kPieceRoom);
+        p = escapedWrite(p, p + std::min<std::size_t>(kPieceSize, pEnd - p), pEnd, m_pFree);
+      }
+      vAppend("\"");
+      return;
+    }
+    vAppend(attribute.sBase64Opening);
+    // In pieces of whole three-byte groups, so the scratch text stays bounded.
+    constexpr std::size_t kBase64Piece = 3 * kPieceSize;
+    for (std::size_t start = 0; start < text.size(); start += kBase64Piece) {
+      m_sBase64.clear();
+      vBase64Append(m_sBase64, text.substr(start, kBase64Piece));
+      vAppend(m_sBase64);
+    }
+    vAppend("\"");
+  }
+
+  // Needs kOpeningCopied bytes of room.
+  void vOpeningWrite(const Attribute& attribute) {
+    std::memcpy(m_pFree, attribute.m_plainOpening.m_bytes.data(), kOpeningCopied);
+    m_pFree += attribute.m_plainOpening.m_size;
+  }
+
+  std::size_t roomGet() const {
+    return kCapacity - static_cast<std::size_t>(m_pFree - m_pBuffer.get());
+  }
+
+  // `size` is at most kCapacity.
+  void vRoomEnsure(std::size_t size) {
+    if (size > roomGet()) {
+      vFlush();
+    }
+  }
+
+  // `bytes` holds at most kCapacity bytes.
+  void vAppend(std::string_view bytes) {
+    vRoomEnsure(bytes.size());
+    std::memcpy(m_pFree, bytes.data(), bytes.size());
+    m_pFree += bytes.size();
+  }
+
+  void vFlush() {
+    const auto size = static_cast<std::size_t>(m_pFree - m_pBuffer.get());
+    if (size != 0) {
+      m_boFailed = m_boFailed || !m_sink.boWrite(m_pBuffer.get(), size);
+      m_pFree = m_pBuffer.get();
+    }
+  }
+
+  bool boFlushed() {
+    vFlush();
+    return !m_boFailed;
+  }
+
+  OutputSink& m_sink;
+  std::unique_ptr<char[]> m_pBuffer;
+  char* m_pFree;
+  std::string m_sBase64;
+  bool m_boFailed = false;
+};
+
+}  // namespace
+
+bool boDocumentWrite(const Node& root, OutputSink& sink) {
+  return DocumentWriter(sink).boDocumentWrite(root);
+}
+
+}  // namespace kal::definition::xml::details

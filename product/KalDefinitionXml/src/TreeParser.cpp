@@ -1,0 +1,552 @@
+#include "TreeParser.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ByteSetScan.h"
+#include "MessageText.h"
+#include "XmlChar.h"
+#include "kal/definition/xml/Base64.h"
+
+namespace kal::definition::xml::details {
+
+namespace {
+
+using definition::details::NodeAccess;
+
+constexpr int kFormat = 4;  // after the four text fields
+
+struct Attribute {
+  std::string_view m_sName;
+  int m_field;
+  bool m_boBase64;
+};
+
+constexpr std::array<Attribute, 9> kAttributes{{{"key", 0, false},
+                                                {"id", 1, false},
+                                                {"name", 2, false},
+                                                {"description", 3, false},
+                                                {"key-base64", 0, true},
+                                                {"id-base64", 1, true},
+                                                {"name-base64", 2, true},
+                                                {"description-base64", 3, true},
+                                                {"format", kFormat, false}}};
+static_assert(kAttributes[0].m_field == 0 && kAttributes[3].m_field == 3,
+              "the plain text attributes come first, in field order, so a field names its own");
+
+// The bytes that need a look of their own in an attribute value, besides controls and
+// bytes above 0x7F: the delimiters and the two that start markup.
+constexpr ByteSet kValueSpecials = byteSetMake("&<\"'");
+
+// Bytes that end a name token: white space, the ASCII that follows names in tags, and
+// the controls XML allows nowhere.
+constexpr std::array<bool, 256> kNameEndBytes = [] {
+  std::array<bool, 256> end{};
+  for (int c = 0; c < 0x20; ++c) {
+    end[c] = true;
+  }
+  for (const char c : std::string_view(" =/><\"'?")) {
+    end[static_cast<unsigned char>(c)] = true;
+  }
+  return end;
+}();
+
+// XML 1.0 (fifth edition) names: NameStartChar, and NameChar for the later characters.
+constexpr bool boNameStartChar(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+         (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+         (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+constexpr bool boNameChar(char32_t c) {
+  return boNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+}  // namespace
+
+TreeParser::TreeParser(std::size_t offset) : m_resume(offset) {}
+
+bool TreeParser::boParse(std::string_view text, bool boFinal) {
+  vTextSet(text, m_resume, boFinal);
+  try {
+    while (!(m_phase == Phase::kEpilog && boAtEnd())) {
+      vPieceRead();
+      m_resume = offsetGet();
+    }
+  } catch (const MoreInputNeeded&) {
+    return false;
+  }
+  m_resume = offsetGet();
+  return true;
+}
+
+// Reads one piece of markup, or one run of white space, in the current phase.
+void TreeParser::vPieceRead() {
+  switch (m_phase) {
+    case Phase::kProlog:
+      if (!boMiscRead()) {
+        vDocumentElementRead();
+      }
+      break;
+    case Phase::kContent:
+      vContentPieceRead();
+      break;
+    case Phase::kEpilog:
+      if (!boMiscRead()) {
+        vFail(
+            "only comments, processing instructions and white space may follow the document "
+            "element");
+      }
+      break;
+  }
+}
+
+// Reads white space, a comment or a processing instruction; false when none is next.
+bool TreeParser::boMiscRead() {
+  const char* const pMarkup = m_p;
+  if (boWhitespaceSkip()) {
+    return true;
+  }
+  if (boSkip("<!--")) {
+    vCommentSkip();
+  } else if (boSkip("<?")) {
+    vProcessingInstructionSkip();
+  } else if (boAt("<!")) {
+    vMarkupDeclarationRefuse(pMarkup);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TreeParser::vDocumentElementRead() {
+  const char* const pMarkup = m_p;
+  if (boAtEnd()) {
+    vFail("unexpected end of input: no document element");
+  }
+  if (!boSkip("<")) {
+    vFail("text is not allowed outside the document element");
+  }
+  if (nameRead() != "definition") {
+    vFailAt(pMarkup, "the document element must be 'definition'", ReadStatus::kNotThisFormat);
+  }
+  const bool boEmpty = boAttributesRead(true);
+  vTextsResolve();
+  vItemFill(m_tree.m_root.item());
+  if (boEmpty) {
+    m_phase = Phase::kEpilog;
+  } else {
+    m_open.push_back(&m_tree.m_root);
+    m_phase = Phase::kContent;
+  }
+}
+
+// Reads one piece of the document element's content, adding the node a start tag
+// opens below the innermost open element.
+void TreeParser::vContentPieceRead() {
+  if (boWhitespaceSkip()) {
+    return;
+  }
+  const char* const pMarkup = m_p;
+  const bool boInRoot = m_open.size() == 1;
+  if (boAtEnd()) {
+    vFail(boInRoot ? "unexpected end of input: element 'definition' is not closed"
+                   : "unexpected end of input: element 'node' is not closed");
+  }
+  if (*m_p == '&') {
+    const char32_t c = referenceRead();
+    if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+      vFailAt(pMarkup, "text content is not allowed", ReadStatus::kNotThisFormat);
+    }
+    return;
+  }
+  if (*m_p != '<') {
+    vFail("text content is not allowed", ReadStatus::kNotThisFormat);
+  }
+  ++m_p;
+  if (boAtEnd()) {
+    vFail("unexpected end of input in a tag");
+  }
+  if (boSkip("/")) {
+    if (nameRead() != (boInRoot ? "definition" : "node")) {
+      vFailAt(pMarkup,
+              boInRoot ? "expected the end tag of 'definition'" : "expected the end tag of 'node'");
+    }
+    boWhitespaceSkip();
+    if (boAtEnd()) {
+      vFail("unexpected end of input in an end tag");
+    }
+    if (!boSkip(">")) {
+      vFail("expected '>' to close the end tag");
+    }
+    m_open.pop_back();
+    if (m_open.empty()) {
+      m_phase = Phase::kEpilog;
+    }
+  } else if (boSkip("!--")) {
+    vCommentSkip();
+  } else if (boSkip("?")) {
+    vProcessingInstructionSkip();
+  } else if (boAt('!')) {
+    vMarkupDeclarationRefuse(pMarkup);
+  } else {
+    const std::string_view sName = nameRead();
+    if (sName.empty()) {
+      vFailAt(pMarkup, "expected an element name");
+    }
+    if (sName != "node") {
+      vFailAt(pMarkup, "unknown element " + sQuoted(sName), ReadStatus::kNotThisFormat);
+    }
+    const bool boEmpty = boAttributesRead(false);
+    Node& child = childAdd(*m_open.back(), pMarkup);
+    m_tree.m_depth = std::max(m_tree.m_depth, m_open.size());
+    if (!boEmpty) {
+      m_open.push_back(&child);
+    }
+  }
+}
+
+// At the "<!" of markup that is not a comment.
+void TreeParser::vMarkupDeclarationRefuse(const char* pMarkup) {
+  m_p = pMarkup;
+  if (boAt("<!D")) {
+    vFailAt(pMarkup, "a document type declaration is not allowed", ReadStatus::kNotThisFormat);
+  }
+  if (boAt("<![")) {
+    vFailAt(pMarkup, "CDATA sections are not allowed", ReadStatus::kNotThisFormat);
+  }
+  vFailAt(pMarkup, "malformed markup after '<!'");
+}
+
+// After "<!--": moves past the comment's end.
+void TreeParser::vCommentSkip() {
+  for (;;) {
+    vCharsSkipTo('-', "a comment");
+    const char* const pDashes = m_p;
+    ++m_p;
+    if (boSkip("-")) {
+      if (!boSkip(">")) {
+        vFailAt(pDashes, "'--' is not allowed inside a comment");
+      }
+      return;
+    }
+  }
+}
+
+// Moves past the name characters from `p` on (the first a name start when `boStart`);
+// returns where they end. Waits for a multi-byte character cut off at the end.
+const char* TreeParser::pNameCharsSkip(const char* p, bool boStart) {
+  for (;;) {
+    if (p == m_pEnd) {
+      if (!m_boFinal) {
+        throw MoreInputNeeded();
+      }
+      return p;
+    }
+    const char* pNext = p;
+    if (static_cast<unsigned char>(*p) >= 0x80 && !m_boFinal && m_pEnd - p < 4) {
+      throw MoreInputNeeded();
+    }
+    const char32_t c = charDecode(pNext, m_pEnd);
+    if (!(boStart ? boNameStartChar(c) : boNameChar(c))) {
+      return p;
+    }
+    p = pNext;
+    boStart = false;
+  }
+}
+
+// After "<?": moves past the processing instruction's end.
+void TreeParser::vProcessingInstructionSkip() {
+  const char* const pTarget = m_p;
+  m_p = pNameCharsSkip(m_p, true);
+  if (m_p == pTarget) {
+    vFail("expected a name as the processing instruction's target");
+  }
+  const std::string_view sTarget(pTarget, static_cast<std::size_t>(m_p - pTarget));
+  if (sTarget == "xml") {
+    vFailAt(pTarget - 2, "misplaced or malformed XML declaration");
+  }
+  if (sTarget.size() == 3 && (sTarget[0] | 0x20) == 'x' && (sTarget[1] | 0x20) == 'm' &&
+      (sTarget[2] | 0x20) == 'l') {
+    vFailAt(pTarget, "the processing instruction target " + sQuoted(sTarget) + " is reserved");
+  }
+  if (boSkip("?>")) {
+    return;
+  }
+  if (!boWhitespaceSkip()) {
+    vFail("expected white space or '?>' after the processing instruction's target");
+  }
+  for (;;) {
+    vCharsSkipTo('?', "a processing instruction");
+    ++m_p;
+    if (boSkip(">")) {
+      return;
+    }
+  }
+}
+
+// Moves over XML characters up to the next `stop`, without passing it.
+void TreeParser::vCharsSkipTo(char stop, const char* sWhere) {
+  while (m_p != m_pEnd) {
+    const unsigned char c = byteGet();
+    if (c == static_cast<unsigned char>(stop)) {
+      return;
+    }
+    if ((c >= 0x20 && c < 0x80) || c == '\t' || c == '\n' || c == '\r') {
+      ++m_p;
+    } else {
+      vMultiByteCharSkip();
+    }
+  }
+  if (!m_boFinal) {
+    throw MoreInputNeeded();
+  }
+  vFail(std::string("unexpected end of input in ") + sWhere);
+}
+
+// Moves past the multi-byte character at the cursor, or refuses what is there.
+void TreeParser::vMultiByteCharSkip() {
+  if (byteGet() < 0x80) {
+    vControlRefuse();
+  }
+  vBytesAwait(4);
+  const std::size_t length = multiByteCharLength(m_p, m_pEnd);
+  if (length == 0) {
+    vFail("malformed UTF-8, or a character XML does not allow");
+  }
+  m_p += length;
+}
+
+std::string_view TreeParser::nameRead() {
+  const char* const pName = m_p;
+  while (!boAtEnd() && !kNameEndBytes[byteGet()]) {
+    ++m_p;
+  }
+  if (!boAtEnd() && boForbiddenControl(*m_p)) {
+    vControlRefuse();
+  }
+  return {pName, static_cast<std::size_t>(m_p - pName)};
+}
+
+// Reads a start tag's attributes and its end; true when the element is empty.
+bool TreeParser::boAttributesRead(bool boDocumentElement) {
+  m_present.fill(false);
+  unsigned seen = 0;
+  for (;;) {
+    const bool boSpace = boWhitespaceSkip();
+    if (boAtEnd()) {
+      vFail("unexpected end of input in a start tag");
+    }
+    if (boSkip(">")) {
+      return false;
+    }
+    if (boSkip("/")) {
+      if (!boSkip(">")) {
+        vFail("expected '>' after '/' in a start tag");
+      }
+      return true;
+    }
+    if (!boSpace) {
+      vFail("expected white space before an attribute");
+    }
+    const char* const pName = m_p;
+    const std::string_view sName = nameRead();
+    const Attribute* pAttribute = nullptr;
+    for (const Attribute& attribute : kAttributes) {
+      if (attribute.m_sName == sName) {
+        const bool boAllowed =
+            boDocumentElement ? attribute.m_field != kKey : attribute.m_field != kFormat;
+        pAttribute = boAllowed ? &attribute : nullptr;
+        break;
+      }
+    }
+    if (pAttribute == nullptr) {
+      if (sName.empty()) {
+        vFailAt(pName, "expected an attribute name");
+      }
+      vFailAt(pName, "unknown attribute " + sQuoted(sName), ReadStatus::kNotThisFormat);
+    }
+    const unsigned bit = 1u << (pAttribute - kAttributes.data());
+    if ((seen & bit) != 0) {
+      vFailAt(pName, "duplicate attribute " + sQuoted(sName));
+    }
+    seen |= bit;
+    boWhitespaceSkip();
+    if (!boSkip("=")) {
+      vFail("expected '=' after the attribute name");
+    }
+    boWhitespaceSkip();
+    if (!(boAt('"') || boAt('\''))) {
+      vFail("expected a quoted attribute value");
+    }
+    const char quote = *m_p++;
+    const char* const pValue = m_p;
+    if (pAttribute->m_field == kFormat) {
+      vValueRead(quote, m_format);
+      if (m_format != "1") {
+        vFailAt(pValue, "unsupported format " + sQuoted(m_format), ReadStatus::kNotThisFormat);
+      }
+      continue;
+    }
+    const int field = pAttribute->m_field;
+    if (m_present[field]) {
+      vFailAt(pName, sQuoted(kAttributes[field].m_sName) + " is given both plainly and as base64",
+              ReadStatus::kNotThisFormat);
+    }
+    m_present[field] = true;
+    m_base64[field] = pAttribute->m_boBase64;
+    vValueRead(quote, m_values[field]);
+    m_pValues[field] = pValue;
+  }
+}
+
+// Reads an attribute value after its opening `quote`, decoding references and
+// normalising literal white space, into `out`.
+void TreeParser::vValueRead(char quote, std::string& out) {
+  out.clear();
+  const char* p = m_p;
+  const char* pRun = p;
+  for (;;) {
+    p = byteSetFind<kValueSpecials>(p, m_pEnd);
+    if (p != m_pEnd && static_cast<unsigned char>(*p) >= 0x80) {
+      if (!m_boFinal && m_pEnd - p < 4) {
+        throw MoreInputNeeded();
+      }
+      const std::size_t length = multiByteCharLength(p, m_pEnd);
+      if (length != 0) {
+        p += length;
+        continue;
+      }
+    }
+    out.append(pRun, p);
+    m_p = p;
+    if (boAtEnd()) {
+      vFail("unexpected end of input in an attribute value");
+    }
+    const char c = *m_p;
+    if (c == quote) {
+      ++m_p;
+      return;
+    }
+    switch (c) {
+      case '&':
+        utf8Append(out, referenceRead());
+        break;
+      case '"':
+      case '\'':
+        out.push_back(c);
+        ++m_p;
+        break;
+      case '<':
+        vFail("'<' is not allowed in an attribute value");
+      case '\r':
+        ++m_p;
+        boSkip("\n");
+        out.push_back(' ');
+        break;
+      case '\t':
+      case '\n':
+        ++m_p;
+        out.push_back(' ');
+        break;
+      default:
+        vMultiByteCharSkip();  // refuses the control character or the malformed bytes
+    }
+    p = m_p;
+    pRun = p;
+  }
+}
+
+// Reads the reference at '&' and returns the character it stands for.
+char32_t TreeParser::referenceRead() {
+  const char* const pStart = m_p++;
+  if (boSkip("#")) {
+    const bool boHex = boSkip("x");
+    const char* const pDigits = m_p;
+    char32_t value = 0;
+    for (; !boAtEnd(); ++m_p) {
+      const char c = *m_p;
+      char32_t digit = 16;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<char32_t>(c - '0');
+      } else if (boHex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+        digit = static_cast<char32_t>((c | 0x20) - 'a' + 10);
+      }
+      if (digit == 16) {
+        break;
+      }
+      value = std::min<char32_t>(value * (boHex ? 16 : 10) + digit, 0x110000);
+    }
+    if (m_p == pDigits || !boSkip(";")) {
+      vFailAt(pStart, "malformed character reference");
+    }
+    if (!boXmlChar(value)) {
+      vFailAt(pStart, "reference to a character XML does not allow");
+    }
+    return value;
+  }
+  constexpr std::array<std::pair<std::string_view, char>, 5> kEntities{
+      {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}}};
+  for (const auto& [sEntity, c] : kEntities) {
+    if (boSkip(sEntity)) {
+      return static_cast<unsigned char>(c);
+    }
+  }
+  const char* const pName = m_p;
+  m_p = pNameCharsSkip(m_p, true);
+  if (m_p != pName && boAt(';')) {
+    vFailAt(pStart, "undefined entity " + sQuoted(std::string_view(
+                                              pStart, static_cast<std::size_t>(m_p + 1 - pStart))));
+  }
+  vFailAt(pStart, "malformed reference");
+}
+
+// Turns the base64 values of the element just read into their texts.
+void TreeParser::vTextsResolve() {
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (m_present[field] && m_base64[field]) {
+      if (!boBase64Decode(m_values[field], m_decoded)) {
+        vFailAt(
+            m_pValues[field],
+            "malformed base64 in " + sQuoted(std::string(kAttributes[field].m_sName) + "-base64"),
+            ReadStatus::kNotThisFormat);
+      }
+      m_values[field].swap(m_decoded);
+    }
+  }
+}
+
+void TreeParser::vItemFill(Item& item) const {
+  if (m_present[kId]) {
+    item.vIdSet(m_values[kId]);
+  }
+  if (m_present[kName]) {
+    item.vNameSet(m_values[kName]);
+  }
+  if (m_present[kDescription]) {
+    item.vDescriptionSet(m_values[kDescription]);
+  }
+}
+
+// Adds the element just read below `parent`, under its key: the key attribute, or
+// the identifier when there is none.
+Node& TreeParser::childAdd(Node& parent, const char* pTag) {
+  vTextsResolve();
+  static const std::string sEmpty;
+  const std::string& sKey =
+      m_present[kKey] ? m_values[kKey] : (m_present[kId] ? m_values[kId] : sEmpty);
+  Node::Children& children = NodeAccess::children(parent);
+  const std::size_t count = children.size();
+  const auto position = children.try_emplace(children.end(), sKey);
+  if (children.size() == count) {
+    vFailAt(pTag, "duplicate key " + sQuoted(sKey), ReadStatus::kDuplicateKey);
+  }
+  vItemFill(position->second.item());
+  return position->second;
+}
+
+}  // namespace kal::definition::xml::details
