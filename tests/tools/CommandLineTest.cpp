@@ -23,7 +23,7 @@ const std::string kUsage =
     "       kaldef move FILE ID NEW-PARENT-ID\n"
     "       kaldef --help | --version\n";
 
-// How the outline indents deep trees, in the words both --help and the README use.
+// How the outline indents deep trees, in the words both --help and the kaldef guide use.
 const std::string kIndentationRule =
     "Deeper than 32 levels the indentation stays at 32 levels and each line starts with "
     "[depth N].";
@@ -167,7 +167,7 @@ TEST_F(KaldefTest, DashAsIdentifierBesideStandardInput) {
   }
 }
 
-// Whitespace and the README's code marks aside, the same words.
+// Whitespace and the guide's code marks aside, the same words.
 std::string sWords(std::string text) {
   std::erase(text, '`');
   std::string words;
@@ -180,10 +180,10 @@ std::string sWords(std::string text) {
   return words;
 }
 
-TEST_F(KaldefTest, HelpAndReadmeStateTheIndentationRuleAlike) {
+TEST_F(KaldefTest, HelpAndGuideStateTheIndentationRuleAlike) {
   const ToolRun result = run({"--help"});
   EXPECT_NE(sWords(result.m_sOut).find(kIndentationRule), std::string::npos) << result.m_sOut;
-  EXPECT_NE(sWords(sFileRead(KALDEF_README)).find(kIndentationRule), std::string::npos);
+  EXPECT_NE(sWords(sFileRead(KALDEF_GUIDE)).find(kIndentationRule), std::string::npos);
 }
 
 // Output that cannot be written is an error, not a silent success.
