@@ -1,27 +1,14 @@
 // The command line itself: usage errors, --help and --version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ToolProcess.h"
 
 namespace kal::tools::test {
 namespace {
 
 using test::PrintTo;
-
-const std::string kUsage =
-    "Usage: kaldef check FILE...\n"
-    "       kaldef show [--json | --json-lines] FILE [ID]\n"
-    "       kaldef find [--all] FILE ID | [--all] --name PATTERN FILE\n"
-    "       kaldef get FILE ID id|name|description\n"
-    "       kaldef paths FILE\n"
-    "       kaldef diff FILE1 FILE2\n"
-    "       kaldef format [--check | -i] FILE...\n"
-    "       kaldef import FILE.json\n"
-    "       kaldef add FILE PARENT-ID ID [NAME [DESCRIPTION]]\n"
-    "       kaldef set FILE ID [--id NEW-ID] [--name NAME] [--description DESCRIPTION]\n"
-    "       kaldef remove FILE ID\n"
-    "       kaldef move FILE ID NEW-PARENT-ID\n"
-    "       kaldef --help | --version\n";
 
 // How the outline indents deep trees, in the words both --help and the kaldef guide use.
 const std::string kIndentationRule =
@@ -36,15 +23,22 @@ struct UsageErrorCase {
 
 class UsageErrorTest : public KaldefTest, public ::testing::WithParamInterface<UsageErrorCase> {};
 
-// A usage error prints the reason and the usage on standard error, nothing on standard
-// output, reads no file and exits 2.
-TEST_P(UsageErrorTest, ExitsTwoWithReasonAndUsage) {
+// A usage error prints the reason and where to read on (the command's help when a command
+// was named) on standard error, nothing on standard output, reads no file and exits 2.
+TEST_P(UsageErrorTest, ExitsTwoWithReasonAndWhereToReadOn) {
   vWrite("a.xml", "not a document");
-  const ToolRun result = run(GetParam().m_arguments);
+  const std::vector<std::string>& arguments = GetParam().m_arguments;
+  const std::vector<std::string> kCommands = {"new",   "check",  "show",   "find",   "get",
+                                              "paths", "diff",   "format", "import", "add",
+                                              "set",   "remove", "move"};
+  const bool boCommandNamed =
+      !arguments.empty() && std::count(kCommands.begin(), kCommands.end(), arguments.front()) > 0;
+  const ToolRun result = run(arguments);
   EXPECT_EQ(result.m_exitCode, 2);
   EXPECT_EQ(result.m_sOut, "");
-  EXPECT_EQ(result.m_sErr,
-            "kaldef: " + GetParam().m_sReason + "\n" + kUsage + "Run 'kaldef --help' for more.\n");
+  EXPECT_EQ(result.m_sErr, "kaldef: " + GetParam().m_sReason + "\nTry 'kaldef " +
+                               (boCommandNamed ? arguments.front() + " " : "") +
+                               "--help' for more information.\n");
 }
 
 const UsageErrorCase kUsageErrorCases[] = {
@@ -54,20 +48,24 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"OptionOfAnotherCommand", {"check", "--json", "a.xml"}, "unknown option \"--json\" for check"},
     {"UnknownShortOption", {"format", "-c", "a.xml"}, "unknown option \"-c\" for format"},
     {"CheckWithoutFile", {"check"}, "check takes FILE..."},
-    {"FormatWithOnlyOption", {"format", "--check"}, "format takes [--check | -i] FILE..."},
+    {"FormatWithOnlyOption",
+     {"format", "--check"},
+     "format takes [--check | -i | -o OUTPUT] [--quiet] FILE..."},
     {"FormatCheckAndInPlace",
      {"format", "--check", "-i", "a.xml"},
-     "format takes [--check | -i] FILE..."},
+     "format takes [--check | -i | -o OUTPUT] [--quiet] FILE..."},
     {"FormatInPlaceOfStandardInput",
      {"format", "-i", "-"},
      "format -i changes files in place, not standard input"},
-    {"ShowWithoutFile", {"show", "--json"}, "show takes [--json | --json-lines] FILE [ID]"},
+    {"ShowWithoutFile",
+     {"show", "--json"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"ShowWithThreeOperands",
      {"show", "a.xml", "x", "y"},
-     "show takes [--json | --json-lines] FILE [ID]"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"ShowInTwoForms",
      {"show", "--json", "--json-lines", "a.xml"},
-     "show takes [--json | --json-lines] FILE [ID]"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"FlagWithValue", {"show", "--json=yes", "a.xml"}, "unknown option \"--json=yes\" for show"},
     {"FindWithoutId",
      {"find", "a.xml"},
@@ -75,10 +73,13 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"FindByNameAndId",
      {"find", "--name", "R*", "a.xml", "red"},
      "find takes [--all] FILE ID | [--all] --name PATTERN FILE"},
-    {"GetUnknownField", {"get", "a.xml", "x", "colour"}, "get takes FILE ID id|name|description"},
+    {"GetUnknownField",
+     {"get", "a.xml", "x", "colour"},
+     "get takes [--first] FILE NODE id|name|description"},
     {"SetWithoutChange",
      {"set", "a.xml", "x"},
-     "set takes FILE ID [--id NEW-ID] [--name NAME] [--description DESCRIPTION]"},
+     "set takes [-o OUTPUT] [--first] [--quiet] FILE NODE [--id NEW-ID] [--name NAME] "
+     "[--description TEXT]"},
     {"SetValueMissing", {"set", "a.xml", "x", "--name"}, "--name needs a value"},
     {"SetValueTwice", {"set", "a.xml", "x", "--name", "a", "--name=b"}, "--name given twice"},
     {"AddIllFormedIdentifier",
@@ -90,9 +91,24 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"SetIllFormedName",
      {"set", "a.xml", "x", "--name=\xC3("},
      "--name is not valid UTF-8: \"\\xC3(\""},
-    {"EditOfStandardInput",
-     {"remove", "-", "x"},
-     "remove changes a file in place, not standard input"},
+    {"FormatInTwoForms",
+     {"format", "-i", "-o", "b.xml", "a.xml"},
+     "format takes [--check | -i | -o OUTPUT] [--quiet] FILE..."},
+    {"FormatOutputOfTwoFiles",
+     {"format", "-o", "b.xml", "a.xml", "a.xml"},
+     "format -o writes one FILE"},
+    {"PathWithoutJsonLines",
+     {"show", "--path", "a.xml"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
+    {"NewWithoutFile",
+     {"new", "--id", "r"},
+     "new takes [--force] [--id ID] [--name NAME] [--description TEXT] FILE"},
+    {"NewIllFormedName",
+     {"new", "a.xml", "--name", "\xFF"},
+     "--name is not valid UTF-8: \"\\xFF\""},
+    {"OutputOfAnotherCommand",
+     {"check", "-o", "b.xml", "a.xml"},
+     "unknown option \"-o\" for check"},
     {"StandardInputTwice",
      {"check", "-", "a.xml", "-"},
      "standard input (-) can be read only once"},
@@ -103,7 +119,7 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"VersionWithOperand", {"--version", "extra"}, "--version takes no other arguments"},
     {"HelpAmongOperands",
      {"check", "missing.xml", "--help"},
-     "unknown option \"--help\" for check"},
+     "--help stands alone after the command"},
     {"VersionAfterCommand",
      {"format", "--check", "--version"},
      "unknown option \"--version\" for format"},
@@ -116,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, UsageErrorTest, ::testing::ValuesIn(kUsage
 struct InformationCase {
   const char* m_sName;
   std::vector<std::string> m_arguments;
-  bool m_boHelp;  // --help; otherwise --version
+  std::string m_sStart;   // how standard output starts
+  std::string m_sWithin;  // and a piece of it
 };
 
 class InformationTest : public KaldefTest, public ::testing::WithParamInterface<InformationCase> {};
@@ -127,20 +144,22 @@ TEST_P(InformationTest, PrintsOnStandardOutputAndExitsZero) {
   const ToolRun result = run(GetParam().m_arguments);
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sErr, "");
-  if (GetParam().m_boHelp) {
-    EXPECT_EQ(result.m_sOut.substr(0, kUsage.size()), kUsage);
-    EXPECT_NE(result.m_sOut.find("\nExit status: 0 success; 1 not found"), std::string::npos);
-    EXPECT_EQ(result.m_sOut.back(), '\n');
-  } else {
-    EXPECT_EQ(result.m_sOut, "kaldef 0.0.0\n");
-  }
+  EXPECT_EQ(result.m_sOut.rfind(GetParam().m_sStart, 0), 0u) << result.m_sOut;
+  EXPECT_NE(result.m_sOut.find(GetParam().m_sWithin), std::string::npos) << result.m_sOut;
+  EXPECT_EQ(result.m_sOut.back(), '\n');
 }
 
 const InformationCase kInformationCases[] = {
-    {"Help", {"--help"}, true},
-    {"ShortHelp", {"-h"}, true},
-    {"HelpAfterCommand", {"show", "--help"}, true},
-    {"Version", {"--version"}, false},
+    {"Help", {"--help"}, "Usage: kaldef new ", "\nExit status: 0 success; 1 not found"},
+    {"ShortHelp", {"-h"}, "Usage: kaldef new ", "\nCommands ("},
+    // A command's help: its usage, every option, and an example.
+    {"HelpAfterCommand",
+     {"show", "--help"},
+     "Usage: kaldef show [--json | --json-lines [--path]] [--first] FILE [NODE]\n",
+     "\n  --path                with --json-lines, each line also with its whole key\n"
+     "                        path\n"},
+    {"ShortHelpAfterCommand", {"add", "-h"}, "Usage: kaldef add ", "\nExample:\n  kaldef add "},
+    {"Version", {"--version"}, "kaldef 0.0.0\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, InformationTest, ::testing::ValuesIn(kInformationCases),

@@ -1,6 +1,7 @@
 // kaldef format: canonical rewrites only when needed, and --check for CI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "ToolProcess.h"
@@ -37,7 +38,7 @@ TEST_F(KaldefTest, NonCanonicalFileMadeCanonicalThenLeftAlone) {
   ToolRun result = run({"format", "-i", "palette.xml"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, "");
-  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sErr, "palette.xml: note: 1 comment is not kept (first at 1:1)\n");
   EXPECT_EQ(sRead("palette.xml"), kCanonical);
   const struct stat formatted = fileStatus(path("palette.xml"));
   EXPECT_NE(formatted.st_ino, before.st_ino);
@@ -62,7 +63,9 @@ TEST_F(KaldefTest, FormatPrintsToStandardOutputByDefault) {
   const struct stat before = fileStatus(path("loose.xml"));
   const ToolRun result = run({"format", "loose.xml", "loose.xml"});
   EXPECT_EQ(result.m_exitCode, 0);
-  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sErr,
+            "loose.xml: note: 1 comment is not kept (first at 1:1)\n"
+            "loose.xml: note: 1 comment is not kept (first at 1:1)\n");
   EXPECT_EQ(result.m_sOut, kCanonical + kCanonical);
   EXPECT_EQ(sRead("loose.xml"), kLoose);
   EXPECT_TRUE(boSameTimes(fileStatus(path("loose.xml")), before));
@@ -110,13 +113,15 @@ TEST_F(KaldefTest, MalformedFileLeftAsItIsOthersFormatted) {
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr.rfind("broken.xml:2:", 0), 0u) << result.m_sErr;
-  EXPECT_EQ(result.m_sErr.find('\n'), result.m_sErr.size() - 1);
+  EXPECT_TRUE(result.m_sErr.ends_with("\nloose.xml: note: 1 comment is not kept (first at 1:1)\n"))
+      << result.m_sErr;
+  EXPECT_EQ(std::count(result.m_sErr.begin(), result.m_sErr.end(), '\n'), 2);
   EXPECT_EQ(sRead("broken.xml"), broken);
   EXPECT_EQ(sRead("loose.xml"), kCanonical);
 }
 
 TEST_F(KaldefTest, StandardInputFormattedToStandardOutput) {
-  ToolRun result = run({"format", "-"}, {.m_stdin = kLoose});
+  ToolRun result = run({"format", "--quiet", "-"}, {.m_stdin = kLoose});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, kCanonical);
   EXPECT_EQ(result.m_sErr, "");

@@ -41,6 +41,43 @@ TEST_F(QueryTest, FindAllListsEveryMatchInSearchOrder) {
   EXPECT_EQ(result.m_sErr, "names.xml: error: no node has the identifier \"teal\"\n");
 }
 
+// An identifier of several nodes names none: the refusal lists where they are. --first
+// takes the first in search order; a key path names any of them.
+TEST_F(QueryTest, IdentifierOfSeveralNodesIsRefusedUnlessFirst) {
+  ToolRun result = run({"get", "names.xml", "x", "name"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(result.m_sErr,
+            "names.xml: error: 3 nodes have the identifier \"x\"; name one by its key path, or "
+            "give --first for the first\n"
+            "names.xml: note: /x\n"
+            "names.xml: note: /c/x\n"
+            "names.xml: note: /x/x\n");
+  result = run({"get", "--first", "names.xml", "x", "name"});
+  EXPECT_EQ(result.m_sOut, "Rot\n");
+  result = run({"get", "names.xml", "/x/x", "name"});
+  EXPECT_EQ(result.m_sOut, "K\xC3\xB6nigsblau\n");
+  result = run({"show", "names.xml", "/c/x"});
+  EXPECT_EQ(result.m_sOut, "\"x\" \"\\xFFrow\" \"\"\n");
+  result = run({"remove", "-", "x"}, {.m_stdin = kNamesDocument});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+}
+
+// Past ten paths the refusal says how many more there are.
+TEST_F(KaldefTest, RefusalOfAManyNodeIdentifierStopsListingAtTen) {
+  std::string document = "<definition id=\"r\">";
+  for (int i = 0; i < 12; ++i) {
+    document += "<node key=\"k" + std::to_string(10 + i) + "\" id=\"x\"/>";
+  }
+  const ToolRun result = run({"show", "-", "x"}, {.m_stdin = document + "</definition>"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_TRUE(
+      result.m_sErr.ends_with("<stdin>: note: /k19\n"
+                              "<stdin>: note: and 2 more, which find --all lists\n"))
+      << result.m_sErr;
+}
+
 struct GlobCase {
   const char* m_sName;
   std::string m_sPattern;
@@ -106,17 +143,18 @@ TEST_F(KaldefTest, PathsListsEveryNodeInOutlineOrder) {
             "/reds\n/reds/crimson\n/reds/vermilion\n");
 }
 
-TEST_F(KaldefTest, JsonLinesGiveEachNodeWithPathAndDepth) {
+// Each line has its node's depth and key; --path adds its whole key path.
+TEST_F(KaldefTest, JsonLinesGiveEachNodeWithDepthAndKey) {
   ToolRun result = run({"show", "--json-lines", KALDEF_SAMPLE, "greens"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut,
-            "{\"path\": \"/greens\", \"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
+            "{\"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
             "\"name\": \"Greens\", \"description\": \"\"}\n"
-            "{\"path\": \"/greens/lime\", \"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
+            "{\"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
             "\"name\": \"Chartreuse\", \"description\": \"#7fff00, listed as “lime” before\"}\n"
-            "{\"path\": \"/greens/olive\", \"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
+            "{\"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
             "\"name\": \"Olive\", \"description\": \"#808000\"}\n");
-  result = run({"show", "--json-lines", "-"},
+  result = run({"show", "--json-lines", "--path", "-"},
                {.m_stdin = "<definition id=\"r\"><node key-base64=\"YS9iCg==\" id=\"t\" "
                            "name-base64=\"/w==\"/></definition>"});
   EXPECT_EQ(
