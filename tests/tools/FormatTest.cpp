@@ -9,6 +9,8 @@
 namespace kal::tools::test {
 namespace {
 
+using test::PrintTo;
+
 // Valid but not as the writer writes it: no declaration, single quotes, attributes out of
 // order, a comment, spacing, an entity for a plain character, CRLF line ends.
 const std::string kLoose =
@@ -130,6 +132,71 @@ TEST_F(KaldefTest, StandardInputFormattedToStandardOutput) {
   EXPECT_EQ(result.m_exitCode, 1);
   EXPECT_EQ(result.m_sOut, "<stdin>\n");
 }
+
+struct DroppedCase {
+  const char* m_sName;
+  std::string m_document;
+  std::string m_sNote;  // after "<stdin>: note: "; empty for none
+};
+
+std::string sUtf16LittleEndian(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+class DroppedMarkupTest : public KaldefTest, public ::testing::WithParamInterface<DroppedCase> {};
+
+// Every rewrite, format and the edits alike, says what it drops and where the first of it
+// was, as the reader counts lines and columns; --quiet says nothing.
+TEST_P(DroppedMarkupTest, RewriteNotesWhatItDrops) {
+  const std::string sNote =
+      GetParam().m_sNote.empty() ? "" : "<stdin>: note: " + GetParam().m_sNote + "\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"format", "-"}, {"set", "-", "/", "--name", "n"}}) {
+    ToolRun result = run(arguments, {.m_stdin = GetParam().m_document});
+    EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+    EXPECT_EQ(result.m_sErr, sNote) << arguments[0];
+    std::vector<std::string> quiet = arguments;
+    quiet.insert(quiet.begin() + 1, "--quiet");
+    result = run(quiet, {.m_stdin = GetParam().m_document});
+    EXPECT_EQ(result.m_exitCode, 0);
+    EXPECT_EQ(result.m_sErr, "");
+  }
+}
+
+const DroppedCase kDroppedCases[] = {
+    {"CommentBeforeTheElement", "<?xml version=\"1.0\"?>\n<!-- a -->\n<definition id=\"r\"/>\n",
+     "1 comment is not kept (first at 2:1)"},
+    {"CommentsAndInstructionsAnywhere",
+     "<definition id=\"r\">\n  <?app one?>\n  <node id=\"a\"><!-- x --></node>\n</definition>\n"
+     "<!-- tail -->\n",
+     "2 comments and 1 processing instruction are not kept (first at 2:3)"},
+    {"InstructionsOnly", "<?app?><definition id=\"r\"><?app?></definition>",
+     "2 processing instructions are not kept (first at 1:1)"},
+    {"MarkupInsideACommentIsPartOfIt", "<definition id=\"r\"><!-- <?pi?> <node/> --></definition>",
+     "1 comment is not kept (first at 1:20)"},
+    {"AngleBracketInAnAttribute", "<definition id=\"r\" name=\"a>b\"><!--x--></definition>",
+     "1 comment is not kept (first at 1:31)"},
+    {"ColumnsCountCharacters",
+     "<definition id=\"r\" name=\"\xC3\x84\xC3\x96\"><!--x--></definition>",
+     "1 comment is not kept (first at 1:30)"},
+    {"Latin1CountsOneCharacterAByte",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition id=\"r\" name=\"\xC4\xD6\">"
+     "<!--x--></definition>",
+     "1 comment is not kept (first at 1:73)"},
+    {"Utf16AfterItsMark", sUtf16LittleEndian("<definition id=\"r\">\n<?pi?></definition>"),
+     "1 processing instruction is not kept (first at 2:1)"},
+    {"CrLfIsOneLineEnd", "<definition id=\"r\">\r\n\r\n  <!--x--></definition>",
+     "1 comment is not kept (first at 3:3)"},
+    {"NothingToDrop", "<definition id='r'>\n</definition>", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Format, DroppedMarkupTest, ::testing::ValuesIn(kDroppedCases),
+                         [](const auto& info) { return info.param.m_sName; });
 
 // Trailing text is not silently dropped by a rewrite: the document is refused whole.
 TEST_F(KaldefTest, TrailingTextIsRefusedNotDropped) {

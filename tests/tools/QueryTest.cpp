@@ -212,6 +212,74 @@ TEST_F(DiffTest, OneLinePerChangedNodeInKeyOrder) {
             "- /reds/vermilion \"vermilion\" \"朱色\" \"#e34234\"\n");
 }
 
+struct MoveCase {
+  const char* m_sName;
+  std::string m_sBefore;  // the root's children
+  std::string m_sAfter;
+  std::string m_sDiff;
+};
+
+class DiffMoveTest : public KaldefTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(DiffMoveTest, MovedSubtreesTakeOneLine) {
+  vWrite("before.xml", "<definition id=\"r\">" + GetParam().m_sBefore + "</definition>");
+  vWrite("after.xml", "<definition id=\"r\">" + GetParam().m_sAfter + "</definition>");
+  const ToolRun result = run({"diff", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sOut, GetParam().m_sDiff);
+}
+
+const std::string kX = "<node id=\"x\" name=\"X\"><node id=\"y\"/></node>";
+
+const MoveCase kMoveCases[] = {
+    {"Moved", "<node id=\"a\">" + kX + "</node><node id=\"b\"/>",
+     "<node id=\"a\"/><node id=\"b\">" + kX + "</node>", "moved /a/x -> /b/x\n"},
+    // The key alone changed, under the same parent.
+    {"Renamed", "<node key=\"k1\" id=\"x\"/>", "<node key=\"k2\" id=\"x\"/>",
+     "renamed /k1 -> /k2\n"},
+    // The identifier is part of the subtree: a new one makes it another subtree.
+    {"NewKeyAndIdentifierIsNoRename", "<node id=\"lime\"/>", "<node id=\"limette\"/>",
+     "- /lime \"lime\" \"\" \"\"\n+ /limette \"limette\" \"\" \"\"\n"},
+    // Equal subtrees pair in key order: the first removed with the first added.
+    {"TwoEqualSubtreesMoved",
+     "<node id=\"a\">" + kX + "</node><node id=\"b\">" + kX +
+         "</node><node id=\"c\"/><node id=\"d\"/>",
+     "<node id=\"a\"/><node id=\"b\"/><node id=\"c\">" + kX + "</node><node id=\"d\">" + kX +
+         "</node>",
+     "moved /a/x -> /c/x\nmoved /b/x -> /d/x\n"},
+    // One subtree moved and one more copy added: the copy is added, node by node.
+    {"MovedAndCopied", "<node id=\"a\">" + kX + "</node><node id=\"b\"/><node id=\"c\"/>",
+     "<node id=\"a\"/><node id=\"b\">" + kX + "</node><node id=\"c\">" + kX + "</node>",
+     "moved /a/x -> /b/x\n+ /c/x \"x\" \"X\" \"\"\n+ /c/x/y \"y\" \"\" \"\"\n"},
+    // Changed on the way, the subtree is no longer the one that left.
+    {"MovedAndEditedInside", "<node id=\"a\">" + kX + "</node><node id=\"b\"/>",
+     "<node id=\"a\"/><node id=\"b\"><node id=\"x\" name=\"X\"><node id=\"y\" "
+     "name=\"Y\"/></node></node>",
+     "- /a/x \"x\" \"X\" \"\"\n- /a/x/y \"y\" \"\" \"\"\n"
+     "+ /b/x \"x\" \"X\" \"\"\n+ /b/x/y \"y\" \"Y\" \"\"\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Diff, DiffMoveTest, ::testing::ValuesIn(kMoveCases),
+                         [](const auto& info) { return info.param.m_sName; });
+
+TEST_F(DiffTest, NoMovesGivesEveryNodesLine) {
+  vWrite("after.xml", sSampleBytes());
+  ASSERT_EQ(run({"move", "after.xml", "greens", "royal"}).m_exitCode, 0);
+  EXPECT_EQ(run({"diff", "before.xml", "after.xml"}).m_sOut,
+            "moved /greens -> /blues/royal/greens\n");
+  const ToolRun result = run({"diff", "--no-moves", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut,
+            "+ /blues/royal/greens \"greens\" \"Greens\" \"\"\n"
+            "+ /blues/royal/greens/lime \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” "
+            "before\"\n"
+            "+ /blues/royal/greens/olive \"olive\" \"Olive\" \"#808000\"\n"
+            "- /greens \"greens\" \"Greens\" \"\"\n"
+            "- /greens/lime \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” before\"\n"
+            "- /greens/olive \"olive\" \"Olive\" \"#808000\"\n");
+}
+
 // As diff: 2 when a side cannot be compared, both sides reported.
 TEST_F(DiffTest, TroubleExitsTwo) {
   vWrite("broken.xml", "<definition>");
