@@ -2,9 +2,7 @@
 # The managed tests: sets up, builds the native library (build/release), the assembly (net8.0
 # and net48), its tests and the C# example with warnings as errors and the analyzers on, runs
 # the xunit tests on .NET (net10.0) and on Mono (net48, xunit's console runner), then the
-# package consumer tests.
-# REQUIRES: the Windows cross build in build/windows (the package's Windows DLL;
-# scripts/windows-test.sh).
+# package consumer tests, which make the package with scripts/pack.sh.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
