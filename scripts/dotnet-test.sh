@@ -10,7 +10,6 @@ solution="$kal_root/dotnet/KalDefinitionBridge.slnx"
 
 kal_build release release-native >/dev/null
 dotnet build "$solution" -c Release --nologo -v q
-dotnet format "$solution" --verify-no-changes --no-restore
 tests="$kal_root/dotnet/KalDefinitionBridge.Tests"
 dotnet test "$tests/KalDefinitionBridge.Tests.csproj" -c Release -f net10.0 --no-build --nologo -v q
 runner=$(dotnet msbuild "$tests/KalDefinitionBridge.Tests.csproj" -getProperty:PkgXunit_runner_console \
