@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "ToolProcess.h"
 
@@ -14,6 +15,10 @@ using test::PrintTo;
 const std::string kIndentationRule =
     "Deeper than 32 levels the indentation stays at 32 levels and each line starts with "
     "[depth N].";
+
+const std::vector<std::string> kCommands = {"new",   "check",  "show",   "find",   "get",
+                                            "paths", "diff",   "format", "import", "add",
+                                            "set",   "remove", "move"};
 
 struct UsageErrorCase {
   const char* m_sName;
@@ -203,6 +208,57 @@ TEST_F(KaldefTest, HelpAndGuideStateTheIndentationRuleAlike) {
   const ToolRun result = run({"--help"});
   EXPECT_NE(sWords(result.m_sOut).find(kIndentationRule), std::string::npos) << result.m_sOut;
   EXPECT_NE(sWords(sFileRead(KALDEF_GUIDE)).find(kIndentationRule), std::string::npos);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    result.push_back(line);
+  }
+  return result;
+}
+
+// The synopsis at the top of the guide is the usage --help prints, line for line.
+TEST_F(KaldefTest, GuideSynopsisIsTheUsage) {
+  std::vector<std::string> usage;
+  for (std::string line : lines(run({"--help"}).m_sOut)) {
+    if (line.empty()) {
+      break;
+    }
+    usage.push_back(line.substr(line.find("kaldef ")));
+  }
+  const std::string guide = sFileRead(KALDEF_GUIDE);
+  const std::size_t start = guide.find("```text\n") + 8;
+  EXPECT_EQ(lines(guide.substr(start, guide.find("```", start) - start)), usage);
+}
+
+// The option as roff writes it in the man page: bold, each '-' escaped.
+std::string sRoffOption(const std::string& option) {
+  std::string roff = "\\fB";
+  for (const char c : option) {
+    roff += c == '-' ? std::string("\\-") : std::string(1, c);
+  }
+  return roff + "\\fR";
+}
+
+// Every option a command's help lists is in the guide and in the man page.
+TEST_F(KaldefTest, EveryOptionOfTheHelpIsDocumented) {
+  const std::string guide = sFileRead(KALDEF_GUIDE);
+  const std::string manual = sFileRead(KALDEF_MANUAL);
+  for (const std::string& command : kCommands) {
+    const ToolRun help = run({command, "--help"});
+    ASSERT_EQ(help.m_exitCode, 0) << command;
+    EXPECT_NE(manual.find("\\fB" + command + "\\fR"), std::string::npos) << command;
+    for (const std::string& line : lines(help.m_sOut)) {
+      if (!line.starts_with("  -") || line.starts_with("  -h, --help")) {
+        continue;
+      }
+      const std::string option = line.substr(2, line.find(' ', 2) - 2);
+      EXPECT_NE(guide.find("`" + option), std::string::npos) << command << " " << option;
+      EXPECT_NE(manual.find(sRoffOption(option)), std::string::npos) << command << " " << option;
+    }
+  }
 }
 
 // Output that cannot be written is an error, not a silent success.
