@@ -1,5 +1,6 @@
 #include "kaldef/SubtreeMoves.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 

@@ -33,7 +33,7 @@ class SubtreeMoves {
   void vRemovedAdd(const definition::Node& node, const KeyTrail& keys);
   void vAddedAdd(const definition::Node& node, const KeyTrail& keys);
 
-  // Pairs the subtrees given so far.
+  // Pairs the subtrees given so far. REQUIRES: nothing is added afterwards.
   void vPair();
 
   // The move the root of a given subtree takes part in, or null.
