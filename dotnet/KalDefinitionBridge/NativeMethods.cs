@@ -19,9 +19,6 @@ internal static unsafe partial class NativeMethods
     internal static extern byte* kal_last_error_message(out int length);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern long kal_last_error_index();
-
-    [DllImport(Library, ExactSpelling = true)]
     internal static extern long kal_records_live_count();
 
     [DllImport(Library, ExactSpelling = true)]
