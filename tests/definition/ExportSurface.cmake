@@ -1,0 +1,71 @@
+# Checks that the library's shared object exports exactly what KAL_BRIDGE_EXPORT marks: every
+# exported symbol belongs to a marked class (its members, vtable, typeinfo and thunks) or is
+# a marked function, and every mark exports something.
+#   cmake -DNM=... -DLIBRARY=... -DSOURCES="file;..." -P ExportSurface.cmake
+cmake_minimum_required(VERSION 3.23)
+
+# The marks: "class KAL_BRIDGE_EXPORT Item" in namespace kal::bridge::definition gives
+# "kal::bridge::definition::Item"; "KAL_BRIDGE_EXPORT bool Node::boHasChildren() const" in
+# namespace kal::definition gives "kal::definition::Node::boHasChildren(".
+set(owners "")
+foreach(source ${SOURCES})
+  file(READ ${source} text)
+  if(NOT text MATCHES "\nKAL_BRIDGE_EXPORT [^\n(]+[(]|class KAL_BRIDGE_EXPORT")
+    continue()
+  endif()
+  if(NOT text MATCHES "\nnamespace ([a-z_:]+) {")
+    message(FATAL_ERROR "${source} marks an export outside a namespace")
+  endif()
+  set(namespace ${CMAKE_MATCH_1})
+  string(REGEX MATCHALL "class KAL_BRIDGE_EXPORT [A-Za-z_]+" classes "${text}")
+  foreach(class ${classes})
+    string(REGEX REPLACE ".* " "" class "${class}")
+    list(APPEND owners "${namespace}::${class}")
+  endforeach()
+  string(REGEX MATCHALL "\nKAL_BRIDGE_EXPORT [^\n(]+[(]" functions "${text}")
+  foreach(function ${functions})
+    string(REGEX REPLACE ".* ([A-Za-z_:]+)[(]$" "\\1" function "${function}")
+    list(APPEND owners "${namespace}::${function}(")
+  endforeach()
+endforeach()
+if(NOT owners)
+  message(FATAL_ERROR "no KAL_BRIDGE_EXPORT mark in ${SOURCES}")
+endif()
+
+execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE table
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
+set(unmarked "")
+set(unexported ${owners})
+foreach(line ${lines})
+  # "0000000000006ec0 T vtable for kal::bridge::definition::Item"
+  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" symbol "${line}")
+  string(REGEX REPLACE "^(vtable for |typeinfo for |typeinfo name for |(non-)?virtual thunk to )"
+    "" name "${symbol}")
+  set(owned OFF)
+  foreach(owner ${owners})
+    string(FIND "${name}" "${owner}" at)
+    if(at EQUAL 0)
+      string(LENGTH "${owner}" length)
+      string(SUBSTRING "${name}" ${length} 2 rest)
+      if(owner MATCHES "[(]$" OR rest STREQUAL "" OR rest STREQUAL "::")
+        set(owned ON)
+        list(REMOVE_ITEM unexported "${owner}")
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(NOT owned)
+    list(APPEND unmarked "${symbol}")
+  endif()
+endforeach()
+if(unmarked OR unexported)
+  list(JOIN unmarked "\n  " unmarked)
+  message(FATAL_ERROR "${LIBRARY} exports what no KAL_BRIDGE_EXPORT marks:\n  ${unmarked}\n"
+    "and exports nothing of these marks: [${unexported}]")
+endif()
+list(LENGTH lines count)
+message(STATUS "${LIBRARY}: ${count} exports, all of the marks [${owners}]")
