@@ -155,7 +155,9 @@ public partial class NodeTest
     {
         using var root = new Node();
         var e = Assert.Throws<InvalidOperationException>(() => root.boRead(new LyingStream()));
-        Assert.Contains("2048", e.Message);
+        Assert.Equal(
+            "Stream.Read returned a count of 2048 when asked for 1024 bytes; a count from 0 to 1024 was expected.",
+            e.Message);
         Assert.Empty(root.children());
     }
 
