@@ -3,6 +3,7 @@
 # a marked function, and every mark exports something.
 #   cmake -DNM=... -DLIBRARY=... -DSOURCES="file;..." -P ExportSurface.cmake
 cmake_minimum_required(VERSION 3.23)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/DynamicSymbols.cmake)
 
 # The marks: "class KAL_BRIDGE_EXPORT Item" in namespace kal::bridge::definition gives
 # "kal::bridge::definition::Item"; "KAL_BRIDGE_EXPORT bool Node::boHasChildren() const" in
@@ -32,17 +33,10 @@ if(NOT owners)
   message(FATAL_ERROR "no KAL_BRIDGE_EXPORT mark in ${SOURCES}")
 endif()
 
-execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE table
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "[^\n]+" lines "${table}")
+kal_dynamic_symbols(${NM} ${LIBRARY} symbols DEMANGLED)
 set(unmarked "")
 set(unexported ${owners})
-foreach(line ${lines})
-  # "0000000000006ec0 T vtable for kal::bridge::definition::Item"
-  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" symbol "${line}")
+foreach(symbol ${symbols})
   string(REGEX REPLACE "^(vtable for |typeinfo for |typeinfo name for |(non-)?virtual thunk to )"
     "" name "${symbol}")
   set(owned OFF)
@@ -67,5 +61,5 @@ if(unmarked OR unexported)
   message(FATAL_ERROR "${LIBRARY} exports what no KAL_BRIDGE_EXPORT marks:\n  ${unmarked}\n"
     "and exports nothing of these marks: [${unexported}]")
 endif()
-list(LENGTH lines count)
+list(LENGTH symbols count)
 message(STATUS "${LIBRARY}: ${count} exports, all of the marks [${owners}]")
