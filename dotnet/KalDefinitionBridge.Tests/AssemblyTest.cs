@@ -5,8 +5,9 @@ using Xunit;
 
 namespace KalDefinitionBridge.Tests;
 
-// What the host relies on beyond the public surface (which PublicAPI.Shipped.txt pins): the
-// assembly's identity, and handles it can dispose of.
+// What the host relies on that the public API analyzer does not pin (PublicAPI.Shipped.txt
+// names the members, not their access nor the interfaces): the assembly's identity, and
+// handles it disposes of through IDisposable, with Dispose(bool) for derived classes only.
 public class AssemblyTest
 {
     [Fact]
@@ -29,5 +30,8 @@ public class AssemblyTest
     public void HandlesAreDisposable(Type handle)
     {
         Assert.True(typeof(IDisposable).IsAssignableFrom(handle));
+        MethodInfo disposing = handle.GetMethod(
+            "Dispose", BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.DeclaredOnly, null, [typeof(bool)], null)!;
+        Assert.True(disposing.IsFamily && disposing.IsVirtual);
     }
 }
