@@ -1,17 +1,17 @@
 #include "bridge/StringConvert.h"
 
-#include <limits>
 #include <string_view>
 
+#include "HostFailure.h"
 #include "System/Exceptions.h"
+#include "bridge/HostTextRules.h"
 #include "str/Utf.h"
 
 namespace kal::bridge {
 
 std::u16string to_wideString(const System::Ref<System::String>& sHost) {
   if (sHost == nullptr) {
-    throw System::ArgumentNullException(
-        System::String::From(u"NULLPTR is not supported for this conversion."));
+    vHostThrow<System::ArgumentNullException>(kNullTextMessage);
   }
   // The stand-in never moves a string, so reading its units in place needs no pinning.
   return std::u16string(sHost->data(), static_cast<std::size_t>(sHost->get_Length()));
@@ -23,9 +23,8 @@ std::string to_utf8String(const System::Ref<System::String>& sHost) {
 }
 
 void details::vHostLengthCheck(std::size_t units) {
-  if (units > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    throw System::ArgumentOutOfRangeException(
-        System::String::From(u"Size of string exceeds INT_MAX."));
+  if (!boHostTextFits(units)) {
+    vHostThrow<System::ArgumentOutOfRangeException>(kTextTooLongMessage);
   }
 }
 

@@ -2,15 +2,16 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <utility>
 
+#include "../HostFailure.h"
 #include "System/Array.h"
 #include "System/Exceptions.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
-#include "System/String.h"
 
 namespace kal::bridge::stream {
+
+template class BlockStreamBuf<HostStreamTransfer>;
 
 namespace {
 
@@ -46,73 +47,46 @@ Ref<T> targetGet(IntPtr handle) {
   return Ref<T>(static_cast<T*>(GCHandle::FromIntPtr(handle).get_Target().get()));
 }
 
-[[noreturn]] void vReadCountThrow(int count, int requested) {
-  const std::string sMessage = "Stream.Read returned a count of " + std::to_string(count) +
-                               " when asked for " + std::to_string(requested) +
-                               " bytes; a count from 0 to " + std::to_string(requested) +
-                               " was expected.";
-  throw System::InvalidOperationException(
-      System::String::From(std::u16string(sMessage.begin(), sMessage.end())));
-}
-
 }  // namespace
 
-StreamBuf::StreamBuf(Ref<System::IO::Stream> stream) {
+HostStreamTransfer::HostStreamTransfer(Source stream) {
   HandleGuard streamHandle(GCHandle::Alloc(std::move(stream)));
   HandleGuard transferHandle(GCHandle::Alloc(nullptr));
-  transferHandle.handle().set_Target(System::gcnew<TransferArray>(kBlockSize));
+  transferHandle.handle().set_Target(System::gcnew<TransferArray>(kHostBlockSize));
   m_stream = streamHandle.valueRelease();
   m_transfer = transferHandle.valueRelease();
-  setp(m_output, m_output + kBlockSize - 1);
 }
 
-StreamBuf::~StreamBuf() {
+HostStreamTransfer::~HostStreamTransfer() {
   GCHandle::FromIntPtr(m_transfer).Free();
   GCHandle::FromIntPtr(m_stream).Free();
 }
 
-StreamBuf::int_type StreamBuf::underflow() {
+// The block stays in the transfer array, which the handle keeps and the host never moves.
+bool HostStreamTransfer::boBlockRead(char*, int& count, const char*& pBlock) {
   const Ref<System::IO::Stream> stream = targetGet<System::IO::Stream>(m_stream);
   if (!stream->get_CanRead()) {
-    return traits_type::eof();
+    return false;
   }
   const Ref<TransferArray> transfer = targetGet<TransferArray>(m_transfer);
-  const int count = stream->Read(transfer, 0, kBlockSize);
-  if (count < 0 || count > kBlockSize) {
-    vReadCountThrow(count, kBlockSize);
-  }
-  if (count == 0) {
-    setg(nullptr, nullptr, nullptr);
-    return traits_type::eof();
-  }
-  std::memcpy(m_input, transfer->data(), static_cast<std::size_t>(count));
-  setg(m_input, m_input, m_input + count);
-  return traits_type::to_int_type(m_input[0]);
+  count = stream->Read(transfer, 0, kHostBlockSize);
+  pBlock = reinterpret_cast<const char*>(transfer->data());
+  return true;
 }
 
-StreamBuf::int_type StreamBuf::overflow(int_type ch) {
-  if (!targetGet<System::IO::Stream>(m_stream)->get_CanWrite()) {
-    return traits_type::eof();
-  }
-  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-    // With a full put area the put pointer is at the spare byte.
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-  }
-  if (sync() != 0) {
-    return traits_type::eof();
-  }
-  return traits_type::not_eof(ch);
+bool HostStreamTransfer::boWritable() {
+  return targetGet<System::IO::Stream>(m_stream)->get_CanWrite();
 }
 
-int StreamBuf::sync() {
-  const auto count = static_cast<int>(pptr() - pbase());
+void HostStreamTransfer::vBlockWrite(const char* pBytes, int count) {
   const Ref<TransferArray> transfer = targetGet<TransferArray>(m_transfer);
-  std::memcpy(transfer->data(), pbase(), static_cast<std::size_t>(count));
-  setp(m_output, m_output + kBlockSize - 1);
+  std::memcpy(transfer->data(), pBytes, static_cast<std::size_t>(count));
   // GetResult, unlike Wait, passes the write's own failure on rather than an aggregate.
   targetGet<System::IO::Stream>(m_stream)->WriteAsync(transfer, 0, count)->GetAwaiter().GetResult();
-  return 0;
+}
+
+void HostStreamTransfer::vReadCountRefuse(const std::string& sMessage) {
+  vHostThrow<System::InvalidOperationException>(sMessage);
 }
 
 }  // namespace kal::bridge::stream

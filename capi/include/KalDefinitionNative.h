@@ -2,18 +2,32 @@
  * writer and its UTF-16/UTF-8 converter, for hosts that call native code through plain
  * types (the .NET assembly KalDefinitionBridge calls it through P/Invoke).
  *
- * Every function returns a kal_status. No C++ exception leaves a function: a failure
- * releases whatever the call had made, leaves the records as they were before the call
- * (as far as the model promises that), and keeps its message for the calling thread
- * (kal_last_error_message). Texts travel as pointer and length, never zero-terminated;
- * host texts are UTF-16, the model's texts are UTF-8. A UTF-16 text pointer may be null
- * with a negative length to stand for a host's null text, which every function taking a
- * text refuses with KAL_STATUS_NULL_TEXT in the order it converts its texts.
+ * The conventions below hold for every function; a function's own comment says only where
+ * it differs from them.
  *
- * Records: a tree is owned by its root (kal_tree_create / kal_tree_destroy); every node
- * and item pointer inside it is valid until the root is destroyed. A free-standing item
+ * Results. A function returns a kal_status: KAL_STATUS_OK, or the kind of its failure. No
+ * C++ exception leaves a function. A failure keeps its message for the calling thread
+ * (kal_last_error_message) and leaves behind nothing the call made: no record, no change to a
+ * record, and its output parameters as they were, except where its function says otherwise.
+ * KAL_STATUS_BUFFER_TOO_SMALL is no failure: it keeps no message and sets what its function
+ * says.
+ *
+ * Pointers. Every pointer parameter must be non-null, except where a function says it may be
+ * null; a null one elsewhere is undefined behaviour. Texts travel as a pointer and a length in
+ * code units, never zero-terminated; host texts are UTF-16, file names and the model's texts
+ * UTF-8. A text with a length of 0 may have a null pointer. A text pointer may be null with a
+ * negative length to stand for a host's null text, which every function taking a text refuses
+ * with KAL_STATUS_NULL_TEXT, in the order it converts its texts. A result buffer may be null
+ * when its capacity is 0.
+ *
+ * Ownership. The caller keeps what it passes: a function reads texts and buffers only during
+ * the call, and calls callbacks, with their context unchanged, only before it returns and on
+ * the calling thread. A tree is owned by the caller through its root (kal_tree_create,
+ * kal_tree_destroy); every node and item pointer a function hands out inside it stays valid
+ * until the root is destroyed, and is never destroyed by itself. A free-standing item
  * (kal_item_create, kal_item_copy) is owned by the caller until kal_item_destroy.
- * Nothing is locked: one tree, or one free item, is used by one thread at a time.
+ *
+ * Threads. Nothing is locked: one tree, or one free item, is used by one thread at a time.
  * Different trees may be used on different threads at once. */
 #ifndef KAL_DEFINITION_NATIVE_H
 #define KAL_DEFINITION_NATIVE_H
@@ -62,51 +76,62 @@ typedef struct kal_item kal_item;
 typedef int32_t kal_field;
 enum { KAL_FIELD_ID = 0, KAL_FIELD_NAME = 1, KAL_FIELD_DESCRIPTION = 2 };
 
-/* The message of the calling thread's last failure, UTF-8, valid until the thread's next
- * failing call; empty before any failure. */
+/* The message of the calling thread's last failure, UTF-8, with its length in *length
+ * (`length` may be null); empty before any failure. Never fails. The text belongs to the
+ * library and stays valid until the thread's next failing call. */
 KAL_NATIVE_API const char* kal_last_error_message(int32_t* length);
-/* Where the last ill-formed text went wrong (a UTF-16 index or a UTF-8 byte offset), or -1
- * when the last failure was of another kind. */
+/* Where the calling thread's last ill-formed text went wrong (a UTF-16 index or a UTF-8 byte
+ * offset), or -1 when its last failure was of another kind. Never fails. */
 KAL_NATIVE_API int64_t kal_last_error_index(void);
 
-/* How many trees and free-standing items are alive: made and not yet destroyed. */
+/* How many trees and free-standing items are alive, in the whole process: made and not yet
+ * destroyed. Never fails. */
 KAL_NATIVE_API int64_t kal_records_live_count(void);
 
-/* Text conversion through the product's converter (strict: ill-formed input is refused).
- * The result goes to `buffer` when `capacity` (in units of the result) suffices; *length
- * is set to the result's size either way, so a caller can retry with a buffer that fits. */
+/* Text conversion through the product's converter (strict: ill-formed input is refused with
+ * KAL_STATUS_ILL_FORMED_TEXT, whose index kal_last_error_index gives). The result goes to
+ * `buffer` when `capacity` (in units of the result) suffices; *length is set to the result's
+ * size either way, so a caller can retry with a buffer that fits: with too small a capacity
+ * the result is KAL_STATUS_BUFFER_TOO_SMALL and nothing is written to `buffer`. A null
+ * `length` is refused with KAL_STATUS_OTHER. After a failure the buffer's content is
+ * unspecified. A result longer than INT32_MAX units gives KAL_STATUS_TEXT_TOO_LONG. */
 KAL_NATIVE_API kal_status kal_utf16_to_utf8(const uint16_t* text, int32_t textLength, char* buffer,
                                             int32_t capacity, int32_t* length);
 KAL_NATIVE_API kal_status kal_utf8_to_utf16(const char* text, int32_t textLength, uint16_t* buffer,
                                             int32_t capacity, int32_t* length);
 
-/* Free-standing items. The three texts are converted in the order description, name,
- * identifier. */
+/* Free-standing items. kal_item_create converts the three texts in the order description,
+ * name, identifier; kal_item_copy copies the texts of any item, free or inside a tree. On
+ * success *item is a new item the caller owns. */
 KAL_NATIVE_API kal_status kal_item_create(const uint16_t* id, int32_t idLength,
                                           const uint16_t* name, int32_t nameLength,
                                           const uint16_t* description, int32_t descriptionLength,
                                           kal_item** item);
 KAL_NATIVE_API kal_status kal_item_copy(const kal_item* source, kal_item** item);
-/* REQUIRES: `item` came from kal_item_create or kal_item_copy, or is null. */
+/* Releases a free-standing item; does nothing for null.
+ * REQUIRES: `item` came from kal_item_create or kal_item_copy and was not destroyed yet. */
 KAL_NATIVE_API void kal_item_destroy(kal_item* item);
 
-/* One text of an item in UTF-16, with the retry protocol of the conversions above. */
+/* One text of an item in UTF-16, with the retry protocol of the conversions above. A field
+ * other than the three is refused with KAL_STATUS_OTHER, and a stored text that is not UTF-8
+ * with KAL_STATUS_ILL_FORMED_TEXT. */
 KAL_NATIVE_API kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* buffer,
                                             int32_t capacity, int32_t* length);
-/* Replaces one text; a text that fails to convert leaves the old one. */
+/* Replaces one text; on any failure the item keeps the old one. */
 KAL_NATIVE_API kal_status kal_item_text_set(kal_item* item, kal_field field, const uint16_t* text,
                                             int32_t textLength);
 
-/* Trees and nodes. */
+/* Trees and nodes. On success *root is a new, empty tree the caller owns. */
 KAL_NATIVE_API kal_status kal_tree_create(kal_node** root);
-/* Destroys the whole tree. REQUIRES: `root` came from kal_tree_create, or is null. */
+/* Destroys the whole tree, and with it every node and item pointer inside it; does nothing
+ * for null. REQUIRES: `root` came from kal_tree_create and was not destroyed yet. */
 KAL_NATIVE_API void kal_tree_destroy(kal_node* root);
-/* The node's own item, inside the tree. */
+/* The node's own item, inside the tree. Never fails. */
 KAL_NATIVE_API kal_item* kal_node_item(kal_node* node);
 
 /* Inserts a child carrying a copy of `item` (which may belong to this very tree), keyed by
- * its identifier. A key present already gives KAL_STATUS_DUPLICATE_KEY; on any failure the
- * tree is unchanged. */
+ * its identifier; *child is the new node. A key present already gives
+ * KAL_STATUS_DUPLICATE_KEY, whose message names it. */
 KAL_NATIVE_API kal_status kal_node_add_item(kal_node* node, const kal_item* item, kal_node** child);
 /* As kal_node_add_item with an item made from the three texts (converted description,
  * name, identifier), which is released before the call returns. */
@@ -115,12 +140,15 @@ KAL_NATIVE_API kal_status kal_node_add_texts(kal_node* node, const uint16_t* id,
                                              const uint16_t* description, int32_t descriptionLength,
                                              kal_node** child);
 /* The first node, `node` itself or below it breadth-first, whose identifier equals `id`;
- * *found is null when none does. */
+ * *found is set to it, or to null when none does. */
 KAL_NATIVE_API kal_status kal_node_find(kal_node* node, const uint16_t* id, int32_t idLength,
                                         kal_node** found);
 
-/* Called once per direct child in ascending key order with the key in UTF-16. Returns 0
- * to go on; anything else stops the walk, and the walk returns KAL_STATUS_CALLBACK_FAILED. */
+/* Called once per direct child in ascending key order with the key in UTF-16, valid only
+ * during the call. Returns 0 to go on; anything else stops the walk, and the walk returns
+ * KAL_STATUS_CALLBACK_FAILED. A key that is not UTF-8 stops the walk with
+ * KAL_STATUS_ILL_FORMED_TEXT. `context` may be null.
+ * REQUIRES: the callback leaves the node's children as they are. */
 typedef int32_t (*kal_child_fn)(void* context, const uint16_t* key, int32_t keyLength,
                                 kal_node* child);
 KAL_NATIVE_API kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit,
@@ -142,7 +170,9 @@ KAL_NATIVE_API kal_status kal_node_children_get(kal_node* node, uint16_t* keys, 
                                                 int32_t capacity);
 
 /* Loading into a node and saving a node's tree by a UTF-8 file name; *boResult is the
- * document's result (1 done, 0 refused). */
+ * document's result (1 done, 0 refused), and a refused document is no failure. A load
+ * that is refused leaves the node as it was; a save that is refused leaves the file as it
+ * was. */
 KAL_NATIVE_API kal_status kal_node_read_file(kal_node* node, const char* path, int32_t pathLength,
                                              int32_t* boResult);
 KAL_NATIVE_API kal_status kal_node_write_file(kal_node* node, const char* path, int32_t pathLength,
@@ -150,6 +180,7 @@ KAL_NATIVE_API kal_status kal_node_write_file(kal_node* node, const char* path, 
 
 /* A host stream, reached through callbacks that return 0 on success; anything else is a
  * failure the host keeps, and the load or save ends with KAL_STATUS_CALLBACK_FAILED.
+ * A missing callback is refused with KAL_STATUS_OTHER; `context` may be null.
  * read: places up to `capacity` (1024) bytes at `buffer` and sets *count, 0 at the end or
  * when the stream cannot be read. A count outside 0 to `capacity` ends the load with
  * KAL_STATUS_OTHER. */
@@ -162,8 +193,12 @@ typedef int32_t (*kal_stream_writable_fn)(void* context, int32_t* boWritable);
  * written. */
 typedef int32_t (*kal_stream_write_fn)(void* context, const uint8_t* bytes, int32_t count);
 
+/* As kal_node_read_file, through `read`: the stream is read to its end. A load that fails
+ * or is refused leaves the node as it was. */
 KAL_NATIVE_API kal_status kal_node_read_stream(kal_node* node, kal_stream_read_fn read,
                                                void* context, int32_t* boResult);
+/* As kal_node_write_file, through `writable` and `write`. The blocks written before a
+ * failure stay written. */
 KAL_NATIVE_API kal_status kal_node_write_stream(kal_node* node, kal_stream_writable_fn writable,
                                                 kal_stream_write_fn write, void* context,
                                                 int32_t* boResult);

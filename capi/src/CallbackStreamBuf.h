@@ -1,18 +1,19 @@
 // A standard byte-stream buffer over a host stream reached through the C interface's
 // callbacks, so that the document reader and writer can use a host stream.
 //
-// Why the areas are laid out as they are: the host moves every block through one array of
-// 1024 bytes of its own, so a refill asks for 1024 bytes straight into the input area, and
-// the put area is the first 1023 bytes of the output area: when it is full, overflow
-// stores the character it was handed in the spare last byte and writes one whole block.
-// A flush hands over what is pending (also nothing) and returns once the host has written
-// it; destruction writes nothing. A callback's failure leaves the buffer as
-// CallbackFailure, which the reader and writer pass on unchanged. One thread at a time.
+// The areas and the block logic are BlockStreamBuf's (bridge/stream/BlockStreamBuf.h), as in
+// the C++ bridge's StreamBuf: a refill asks for 1024 bytes, straight into the input area, a
+// full put area of 1023 bytes and the spare byte is written as one block, a flush hands over
+// what is pending (also nothing) and returns once the host has written it, and destruction
+// writes nothing. A callback's failure leaves the buffer as CallbackFailure, and a refill
+// count outside 0 to 1024 as std::out_of_range; the reader and writer pass both on
+// unchanged. One thread at a time.
 #pragma once
 
-#include <streambuf>
+#include <string>
 
 #include "KalDefinitionNative.h"
+#include "bridge/stream/BlockStreamBuf.h"
 
 namespace kal::native {
 
@@ -23,23 +24,26 @@ struct StreamCallbacks {
   kal_stream_write_fn m_write = nullptr;        // for saves
 };
 
-class CallbackStreamBuf : public std::streambuf {
+// The host side of CallbackStreamBuf: the callbacks. The read callback places its block in
+// the input area, and answers a stream that cannot be read with 0 bytes, so every refill asks
+// it.
+class CallbackTransfer {
  public:
-  explicit CallbackStreamBuf(const StreamCallbacks& callbacks);
-  CallbackStreamBuf(const CallbackStreamBuf&) = delete;
-  CallbackStreamBuf& operator=(const CallbackStreamBuf&) = delete;
+  using Source = StreamCallbacks;
 
- protected:
-  int_type underflow() override;
-  int_type overflow(int_type ch) override;
-  int sync() override;
+  explicit CallbackTransfer(const StreamCallbacks& callbacks) : m_callbacks(callbacks) {}
+
+  bool boBlockRead(char* pInput, int& count, const char*& pBlock);
+  bool boWritable();
+  void vBlockWrite(const char* pBytes, int count);
+  [[noreturn]] static void vReadCountRefuse(const std::string& sMessage);
 
  private:
-  static constexpr int32_t kBlockSize = 1024;
-
   StreamCallbacks m_callbacks;
-  char m_input[kBlockSize];
-  char m_output[kBlockSize];
 };
 
+using CallbackStreamBuf = kal::bridge::stream::BlockStreamBuf<CallbackTransfer>;
+
 }  // namespace kal::native
+
+extern template class kal::bridge::stream::BlockStreamBuf<kal::native::CallbackTransfer>;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "KalDefinitionNative.h"
+#include "bridge/HostTextRules.h"
 #include "kal/definition/DuplicateKeyError.h"
 #include "kal/str/UtfError.h"
 
@@ -17,13 +19,13 @@ namespace kal::native {
 // A host text given as null where a text is needed.
 class NullTextError : public std::invalid_argument {
  public:
-  NullTextError() : std::invalid_argument("NULLPTR is not supported for this conversion.") {}
+  NullTextError() : std::invalid_argument(std::string(kal::bridge::kNullTextMessage)) {}
 };
 
 // A text whose UTF-16 form does not fit a host string.
 class TextTooLongError : public std::length_error {
  public:
-  TextTooLongError() : std::length_error("Size of string exceeds INT_MAX.") {}
+  TextTooLongError() : std::length_error(std::string(kal::bridge::kTextTooLongMessage)) {}
 };
 
 // A host callback reported a failure; what went wrong stays with the host.

@@ -1,5 +1,4 @@
 // Trees, insertion, search and the walk over a node's children.
-#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,25 +9,9 @@
 #include "kal/str/details/UtfConvertImpl.h"
 #include "str/Utf.h"
 
-namespace kal::native {
-
-namespace {
-std::atomic<int64_t> gRecordsLive{0};
-}
-
-void vRecordsCount(int delta) noexcept {
-  gRecordsLive.fetch_add(delta, std::memory_order_relaxed);
-}
-
-}  // namespace kal::native
-
 using namespace kal::native;
 
 extern "C" {
-
-int64_t kal_records_live_count(void) {
-  return gRecordsLive.load(std::memory_order_relaxed);
-}
 
 kal_status kal_tree_create(kal_node** root) {
   return statusGuard([&] {

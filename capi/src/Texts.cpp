@@ -1,9 +1,9 @@
 #include "Texts.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "Failure.h"
+#include "bridge/HostTextRules.h"
 #include "str/Utf.h"
 
 namespace kal::native {
@@ -56,7 +56,7 @@ std::string utf8From(const uint16_t* pText, int32_t length) {
 }
 
 int32_t hostLength(std::size_t units) {
-  if (units > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+  if (!kal::bridge::boHostTextFits(units)) {
     throw TextTooLongError();
   }
   return static_cast<int32_t>(units);

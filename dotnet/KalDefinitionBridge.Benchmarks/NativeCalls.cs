@@ -6,14 +6,15 @@ using System.Runtime.InteropServices;
 namespace kal.bridge.definition.benchmarks;
 
 /// <summary>
-/// The native calls the benchmarks make themselves: the empty function of the P/Invoke
-/// floor, and the converter through the C interface of the managed assembly's native
-/// library. Both libraries lie beside this assembly.
+/// The native calls the benchmarks make that the managed assembly does not import (its
+/// imports are used from <see cref="NativeMethods"/>): the empty function of the P/Invoke
+/// floor, and the converter's UTF-8 to UTF-16 direction through the C interface, which the
+/// assembly has no use for (the native side converts the texts it hands out itself). Both
+/// libraries lie beside this assembly.
 /// </summary>
 internal static unsafe partial class NativeCalls
 {
     private const string EmptyCallLibrary = "kal_bench_empty_call";
-    private const string InterfaceLibrary = "KalDefinitionNative";
 
     static NativeCalls()
     {
@@ -23,11 +24,8 @@ internal static unsafe partial class NativeCalls
     [LibraryImport(EmptyCallLibrary)]
     internal static partial void kal_bench_empty_call();
 
-    [LibraryImport(InterfaceLibrary)]
-    internal static partial int kal_utf16_to_utf8(char* text, int textLength, byte* buffer, int capacity, out int length);
-
-    [LibraryImport(InterfaceLibrary)]
-    internal static partial int kal_utf8_to_utf16(byte* text, int textLength, char* buffer, int capacity, out int length);
+    [LibraryImport(NativeMethods.Library)]
+    internal static partial Status kal_utf8_to_utf16(byte* text, int textLength, char* buffer, int capacity, out int length);
 
     private static IntPtr Resolve(string libraryName, Assembly assembly, DllImportSearchPath? searchPath)
     {

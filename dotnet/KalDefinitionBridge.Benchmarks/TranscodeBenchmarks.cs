@@ -39,7 +39,7 @@ public unsafe class TranscodeBenchmarks
         fixed (char* text = _utf16)
         fixed (byte* buffer = _utf8Buffer)
         {
-            Checked(NativeCalls.kal_utf16_to_utf8(text, _utf16.Length, buffer, _utf8Buffer.Length, out int length));
+            Ensure.Ok(NativeMethods.kal_utf16_to_utf8(text, _utf16.Length, buffer, _utf8Buffer.Length, out int length));
             return length;
         }
     }
@@ -56,7 +56,7 @@ public unsafe class TranscodeBenchmarks
         fixed (byte* text = _utf8)
         fixed (char* buffer = _utf16Buffer)
         {
-            Checked(NativeCalls.kal_utf8_to_utf16(text, _utf8.Length, buffer, _utf16Buffer.Length, out int length));
+            Ensure.Ok(NativeCalls.kal_utf8_to_utf16(text, _utf8.Length, buffer, _utf16Buffer.Length, out int length));
             return length;
         }
     }
@@ -66,12 +66,4 @@ public unsafe class TranscodeBenchmarks
 
     [Benchmark(Description = "to_utf16/GetChars-span")]
     public int ToUtf16GetCharsSpan() => Encoding.UTF8.GetChars(_utf8, _utf16Buffer);
-
-    private static void Checked(int status)
-    {
-        if (status != 0)
-        {
-            throw new InvalidOperationException($"the native converter failed with status {status}");
-        }
-    }
 }

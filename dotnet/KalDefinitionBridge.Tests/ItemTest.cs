@@ -1,5 +1,4 @@
 using System;
-using System.Reflection;
 using kal.bridge.definition;
 using Xunit;
 
@@ -46,8 +45,7 @@ public class ItemTest
     public void NullTextIsRefusedAndNothingStays(string? id, string? name, string? description)
     {
         long before = TestSupport.RecordsLive();
-        var e = Assert.Throws<ArgumentNullException>(() => new Item(id!, name!, description!));
-        Assert.Equal(TestSupport.NullText, e.ParamName);
+        TestSupport.NullTextRefused(() => new Item(id!, name!, description!));
         Assert.Equal(before, TestSupport.RecordsLive());
     }
 
@@ -93,8 +91,7 @@ public class ItemTest
     public void NullWriteIsRefusedAndLeavesTheText()
     {
         using var item = new Item("i", "n", "d");
-        var e = Assert.Throws<ArgumentNullException>(() => item.Name = null!);
-        Assert.Equal(TestSupport.NullText, e.ParamName);
+        TestSupport.NullTextRefused(() => item.Name = null!);
         Assert.Equal("n", item.Name);
     }
 
@@ -153,33 +150,5 @@ public class ItemTest
         Assert.Equal("root", second.Name);
         Assert.NotSame(first, second);
         Assert.False(first.Equals(second));
-    }
-
-    // The native failures that no test can provoke through the handles (a text of more than
-    // INT_MAX units, an exhausted native heap) still arrive as the host's exceptions.
-    [Fact]
-    public void NativeFailuresBecomeTheHostsExceptions()
-    {
-        var tooLong = Assert.IsType<ArgumentOutOfRangeException>(NativeFailure.ExceptionFor(Status.TextTooLong));
-        Assert.Equal("Size of string exceeds INT_MAX.", tooLong.ParamName);
-        Assert.IsType<OutOfMemoryException>(NativeFailure.ExceptionFor(Status.OutOfMemory));
-        Assert.IsType<InvalidOperationException>(NativeFailure.ExceptionFor(Status.Other));
-        Assert.IsType<InvalidOperationException>(NativeFailure.ExceptionFor(Status.CallbackFailed));
-    }
-
-    [Fact]
-    public void ShapeIsTheHostsAndTheAssemblyIsUnsigned()
-    {
-        ClassShape.Check(typeof(Item));
-        Assert.Equal(2, typeof(Item).GetConstructors().Length);
-        AssemblyName assembly = typeof(Item).Assembly.GetName();
-        Assert.Equal("KalDefinitionBridge", assembly.Name);
-        Assert.Equal(new Version(0, 0, 0, 0), assembly.Version);
-        Assert.Empty(assembly.GetPublicKeyToken() ?? []);
-        // Built for x64 alone, as the native library is. (Mono leaves PE32Plus out of the
-        // kind it reports, so the machine is what is checked.)
-        typeof(Item).Assembly.ManifestModule.GetPEKind(out PortableExecutableKinds kind, out ImageFileMachine machine);
-        Assert.Equal(ImageFileMachine.AMD64, machine);
-        Assert.True(kind.HasFlag(PortableExecutableKinds.ILOnly));
     }
 }

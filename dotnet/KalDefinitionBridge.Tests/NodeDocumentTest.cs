@@ -27,8 +27,8 @@ public partial class NodeTest
         using var fromStream = new Node();
         Assert.True(fromFile.boRead(path));
         Assert.True(fromStream.boRead(stream));
-        Assert.Equal(TestSupport.Picture(tree), TestSupport.Picture(fromFile));
-        Assert.Equal(TestSupport.Picture(tree), TestSupport.Picture(fromStream));
+        Assert.Equal(TreePicture.Of(tree), TreePicture.Of(fromFile));
+        Assert.Equal(TreePicture.Of(tree), TreePicture.Of(fromStream));
         Assert.Equal(File.ReadAllBytes(path), stream.ToArray());
     }
 
@@ -47,12 +47,12 @@ public partial class NodeTest
     {
         using var root = new Node();
         root.nodeAdd("kept", "", "");
-        string before = TestSupport.Picture(root);
+        string before = TreePicture.Of(root);
         string path = TestSupport.ScratchPath($"refused-{name}.xml");
         File.WriteAllText(path, content);
         Assert.False(root.boRead(path));
         Assert.False(root.boRead(TestSupport.StreamOf(content)));
-        Assert.Equal(before, TestSupport.Picture(root));
+        Assert.Equal(before, TreePicture.Of(root));
     }
 
     [Fact]
@@ -97,7 +97,7 @@ public partial class NodeTest
         Assert.All(input.Calls, c => Assert.Equal(("Read", 0, 1024, 1024), (c.Call, c.Offset, c.Count, c.Array.Length)));
         Assert.Single(input.Calls.Select(c => c.Array).Distinct());
         Assert.False(input.Closed);
-        Assert.Equal(TestSupport.Picture(tree), TestSupport.Picture(loaded));
+        Assert.Equal(TreePicture.Of(tree), TreePicture.Of(loaded));
     }
 
     [Fact]
@@ -133,7 +133,7 @@ public partial class NodeTest
         long before = TestSupport.RecordsLive();
         using var target = new Node();
         target.nodeAdd("kept", "", "");
-        string targetBefore = TestSupport.Picture(target);
+        string targetBefore = TreePicture.Of(target);
         var failure = new IOException("disk on fire");
         var stream = call == "Read"
             ? new RecordingStream(saved.ToArray()) { FailingRead = failingCall, Failure = failure }
@@ -145,7 +145,7 @@ public partial class NodeTest
         Assert.Same(failure, e);
         Assert.Contains(nameof(RecordingStream), e.StackTrace);
         Assert.Equal(failingCall, stream.Calls.Count);
-        Assert.Equal(targetBefore, TestSupport.Picture(target));
+        Assert.Equal(targetBefore, TreePicture.Of(target));
         Assert.Equal(before + 1, TestSupport.RecordsLive());
         Assert.False(stream.Closed);
     }
@@ -155,7 +155,9 @@ public partial class NodeTest
     {
         using var root = new Node();
         var e = Assert.Throws<InvalidOperationException>(() => root.boRead(new LyingStream()));
-        Assert.Contains("2048", e.Message);
+        Assert.Equal(
+            "Stream.Read returned a count of 2048 when asked for 1024 bytes; a count from 0 to 1024 was expected.",
+            e.Message);
         Assert.Empty(root.children());
     }
 
@@ -176,9 +178,8 @@ public partial class NodeTest
     public void FileNameIsConvertedStrictly()
     {
         using var root = new Node();
-        var e = Assert.Throws<ArgumentNullException>(() => root.boRead((string)null!));
-        Assert.Equal(TestSupport.NullText, e.ParamName);
-        Assert.Throws<ArgumentNullException>(() => root.boWrite((string)null!));
+        TestSupport.NullTextRefused(() => root.boRead((string)null!));
+        TestSupport.NullTextRefused(() => root.boWrite((string)null!));
         Assert.Throws<ArgumentException>(() => root.boWrite(TestSupport.ScratchPath("bad-\uD800.xml")));
         Assert.False(root.boRead(""));
         Assert.False(root.boRead(TestSupport.ScratchPath("missing.xml")));

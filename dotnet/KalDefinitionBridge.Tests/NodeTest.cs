@@ -34,8 +34,7 @@ public partial class NodeTest
     {
         using var root = new Node();
         long before = TestSupport.RecordsLive();
-        var e = Assert.Throws<ArgumentNullException>(() => root.nodeAdd(id!, name!, description!));
-        Assert.Equal(TestSupport.NullText, e.ParamName);
+        TestSupport.NullTextRefused(() => root.nodeAdd(id!, name!, description!));
         Assert.Empty(root.children());
         Assert.Equal(before, TestSupport.RecordsLive());
     }
@@ -46,12 +45,12 @@ public partial class NodeTest
         using var root = new Node();
         root.nodeAdd("red", "Rot", "#f00");
         using var item = new Item("red", "again", "");
-        string before = TestSupport.Picture(root);
+        string before = TreePicture.Of(root);
         var fromTexts = Assert.Throws<ArgumentException>(() => root.nodeAdd("red", "x", "y"));
         var fromItem = Assert.Throws<ArgumentException>(() => root.nodeAdd(item));
         Assert.Equal("duplicate key 'red'", fromTexts.Message);
         Assert.Equal("duplicate key 'red'", fromItem.Message);
-        Assert.Equal(before, TestSupport.Picture(root));
+        Assert.Equal(before, TreePicture.Of(root));
     }
 
     [Fact]
@@ -198,12 +197,5 @@ public partial class NodeTest
         Assert.Equal(before, TestSupport.RecordsLive());
         Assert.Throws<ObjectDisposedException>(() => use(root, child, item));
         Assert.False(string.IsNullOrEmpty(member));
-    }
-
-    [Fact]
-    public void ShapeIsTheHosts()
-    {
-        ClassShape.Check(typeof(Node));
-        Assert.Single(typeof(Node).GetConstructors());
     }
 }

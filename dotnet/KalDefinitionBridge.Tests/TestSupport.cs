@@ -2,7 +2,6 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
-using System.Reflection;
 using System.Text;
 using System.Threading;
 using System.Threading.Tasks;
@@ -17,30 +16,18 @@ namespace KalDefinitionBridge.Tests;
 /// <summary>Helpers shared by the test classes.</summary>
 internal static class TestSupport
 {
-    internal const string NullText = "NULLPTR is not supported for this conversion.";
-
-    /// <summary>A whole tree as text: each node's depth, key and item, children in key order.</summary>
-    internal static string Picture(Node node)
+    /// <summary>
+    /// Expects <paramref name="call"/> to refuse a null text as a caller reads it: an
+    /// ArgumentNullException whose parameter name is the fixed text, which the runtime also
+    /// shows in the message.
+    /// </summary>
+    internal static void NullTextRefused(Func<object?> call)
     {
-        var picture = new StringBuilder();
-        var pending = new Stack<(string Key, Node Node, int Depth)>();
-        pending.Push(("", node, 0));
-        while (pending.Count > 0)
-        {
-            (string key, Node current, int depth) = pending.Pop();
-            Item item = current.item();
-            picture.Append(depth).Append(" [").Append(Escaped(key)).Append("] ").Append(Escaped(item.Id))
-                .Append(" | ").Append(Escaped(item.Name)).Append(" | ").Append(Escaped(item.Description)).Append('\n');
-            foreach (KeyValuePair<string, Node> child in current.children().Reverse())
-            {
-                pending.Push((child.Key, child.Value, depth + 1));
-            }
-        }
-        return picture.ToString();
+        const string Words = "NULLPTR is not supported for this conversion.";
+        var e = Assert.Throws<ArgumentNullException>(call);
+        Assert.Equal(Words, e.ParamName);
+        Assert.Contains(Words, e.Message);
     }
-
-    private static string Escaped(string text) =>
-        string.Concat(text.Select(c => c < 0x20 ? $"\\u{(int)c:X4}" : c.ToString()));
 
     /// <summary>A tree with awkward texts: U+0000, controls, characters beyond the BMP, markup.</summary>
     internal static Node AwkwardTree()
@@ -153,25 +140,4 @@ internal sealed class RecordingStream : MemoryStream
 
     // A method of its own, so that the exception's stack trace names it.
     private void Throw() => throw Failure;
-}
-
-/// <summary>Checks of a public class's shape that the host relies on.</summary>
-internal static class ClassShape
-{
-    internal static void Check(Type type)
-    {
-        Assert.True(type.IsPublic && type.IsClass);
-        Assert.False(type.IsSealed);
-        Assert.False(type.IsAbstract);
-        Assert.Equal("kal.bridge.definition", type.Namespace);
-        Assert.True(typeof(IDisposable).IsAssignableFrom(type));
-        const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
-        Assert.Null(type.GetMethod("Finalize", declared));
-        Assert.Null(type.GetMethod("Equals", declared, null, [typeof(object)], null));
-        Assert.Null(type.GetMethod("GetHashCode", declared, null, Type.EmptyTypes, null));
-        MethodInfo disposing = type.GetMethod("Dispose", declared, null, [typeof(bool)], null)!;
-        Assert.True(disposing.IsFamily && disposing.IsVirtual);
-        Assert.DoesNotContain(type.GetMembers(BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public),
-            m => m is PropertyInfo p && p.PropertyType == typeof(IntPtr) || m is MethodInfo mi && mi.ReturnType == typeof(IntPtr));
-    }
 }

@@ -25,27 +25,22 @@ internal abstract class HostCall
         return 1;
     }
 
-    /// <summary>Runs <paramref name="call"/> with a context that leads back to this state.</summary>
-    internal Status Run(Func<IntPtr, Status> call)
+    /// <summary>
+    /// Runs <paramref name="call"/> with a context that leads back to this state, and throws the
+    /// callback's own exception, or the one the status stands for.
+    /// </summary>
+    internal void Run(Func<IntPtr, Status> call)
     {
         GCHandle handle = GCHandle.Alloc(this);
+        Status status;
         try
         {
-            return call(GCHandle.ToIntPtr(handle));
+            status = call(GCHandle.ToIntPtr(handle));
         }
         finally
         {
             handle.Free();
         }
-    }
-
-    /// <summary>Throws the callback's own exception, or the one the status stands for.</summary>
-    internal void Check(Status status)
-    {
-        if (status == Status.CallbackFailed && m_failure is not null)
-        {
-            m_failure.Throw();
-        }
-        NativeFailure.Check(status);
+        Ensure.Ok(status, m_failure);
     }
 }

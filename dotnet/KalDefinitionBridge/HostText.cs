@@ -20,19 +20,14 @@ internal static unsafe class HostText
     internal static string ItemTextGet(IntPtr item, ItemField field)
     {
         char* buffer = stackalloc char[StackUnits];
-        Status status = NativeMethods.kal_item_text_get(item, field, buffer, StackUnits, out int length);
-        if (status == Status.Ok)
+        if (Ensure.Fits(NativeMethods.kal_item_text_get(item, field, buffer, StackUnits, out int length)))
         {
             return new string(buffer, 0, length);
-        }
-        if (status != Status.BufferTooSmall)
-        {
-            throw NativeFailure.ExceptionFor(status);
         }
         char[] units = new char[length];
         fixed (char* pUnits = units)
         {
-            NativeFailure.Check(NativeMethods.kal_item_text_get(item, field, pUnits, length, out _));
+            Ensure.Ok(NativeMethods.kal_item_text_get(item, field, pUnits, length, out _));
         }
         return new string(units);
     }
@@ -47,19 +42,14 @@ internal static unsafe class HostText
         fixed (char* pText = text)
         {
             int textLength = Length(text);
-            Status status = NativeMethods.kal_utf16_to_utf8(pText, textLength, stackBuffer, StackBytes, out int length);
-            if (status == Status.Ok)
+            if (Ensure.Fits(NativeMethods.kal_utf16_to_utf8(pText, textLength, stackBuffer, StackBytes, out int length)))
             {
                 return use(stackBuffer, length);
-            }
-            if (status != Status.BufferTooSmall)
-            {
-                throw NativeFailure.ExceptionFor(status);
             }
             byte[] heapBuffer = new byte[length];
             fixed (byte* pHeap = heapBuffer)
             {
-                NativeFailure.Check(NativeMethods.kal_utf16_to_utf8(pText, textLength, pHeap, length, out _));
+                Ensure.Ok(NativeMethods.kal_utf16_to_utf8(pText, textLength, pHeap, length, out _));
                 return use(pHeap, length);
             }
         }

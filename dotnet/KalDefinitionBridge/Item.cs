@@ -31,7 +31,7 @@ public class Item : IDisposable
         IntPtr copy;
         try
         {
-            NativeFailure.Check(NativeMethods.kal_item_copy(item.m_pItem, out copy));
+            Ensure.Ok(NativeMethods.kal_item_copy(item.m_pItem, out copy));
         }
         finally
         {
@@ -55,7 +55,7 @@ public class Item : IDisposable
         IntPtr record;
         fixed (char* pId = Id, pName = Name, pDescription = Description)
         {
-            NativeFailure.Check(NativeMethods.kal_item_create(
+            Ensure.Ok(NativeMethods.kal_item_create(
                 pId, HostText.Length(Id), pName, HostText.Length(Name), pDescription, HostText.Length(Description),
                 out record));
         }
@@ -137,7 +137,7 @@ public class Item : IDisposable
         {
             fixed (char* pValue = value)
             {
-                NativeFailure.Check(NativeMethods.kal_item_text_set(m_pItem, field, pValue, HostText.Length(value)));
+                Ensure.Ok(NativeMethods.kal_item_text_set(m_pItem, field, pValue, HostText.Length(value)));
             }
         }
         GC.KeepAlive(this);

@@ -4,12 +4,13 @@ using System.Runtime.InteropServices;
 namespace kal.bridge.definition;
 
 /// <summary>
-/// The imports of the native library KalDefinitionNative that the assembly calls, as its C
-/// header declares them. Blittable parameters only: pointers, lengths, status codes and
-/// outputs of those, so one [DllImport] declaration serves every target framework and costs a
-/// pin and a call, as a generated import would. Callbacks go in as function pointers that
-/// <see cref="NativeCallbacks"/> makes for the target. A null host text goes in as a null
-/// pointer with length -1 and comes back as <see cref="Status.NullText"/>.
+/// The imports of the native library KalDefinitionNative, as its C header declares them: the
+/// assembly's, and the record count its tests read; the benchmarks use them too. Blittable
+/// parameters only: pointers, lengths, status codes and outputs of those, so one [DllImport]
+/// declaration serves every target framework and costs a pin and a call, as a generated import
+/// would. Callbacks go in as function pointers that <see cref="NativeCallbacks"/> makes for the
+/// target. A null host text goes in as a null pointer with length -1 and comes back as
+/// <see cref="Status.NullText"/>.
 /// </summary>
 internal static unsafe partial class NativeMethods
 {
@@ -17,9 +18,6 @@ internal static unsafe partial class NativeMethods
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern byte* kal_last_error_message(out int length);
-
-    [DllImport(Library, ExactSpelling = true)]
-    internal static extern long kal_last_error_index();
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern long kal_records_live_count();

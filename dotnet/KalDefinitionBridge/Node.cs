@@ -27,7 +27,7 @@ public partial class Node : IDisposable
     public Node()
     {
         var tree = new TreeOwner();
-        NativeFailure.Check(NativeMethods.kal_tree_create(out IntPtr root));
+        Ensure.Ok(NativeMethods.kal_tree_create(out IntPtr root));
         m_tree = tree;
         m_pNode = tree.Adopt(root);
         m_boDelete = true;
@@ -70,7 +70,7 @@ public partial class Node : IDisposable
                 child = new Node(m_tree, IntPtr.Zero);
                 using (item.Lease())
                 {
-                    NativeFailure.Check(NativeMethods.kal_node_add_item(m_pNode, item.RecordPointer, out child.m_pNode));
+                    Ensure.Ok(NativeMethods.kal_node_add_item(m_pNode, item.RecordPointer, out child.m_pNode));
                 }
                 GC.KeepAlive(item);
             }
@@ -93,7 +93,7 @@ public partial class Node : IDisposable
         {
             fixed (char* pId = sId, pName = sName, pDescription = sDescription)
             {
-                NativeFailure.Check(NativeMethods.kal_node_add_texts(
+                Ensure.Ok(NativeMethods.kal_node_add_texts(
                     m_pNode, pId, HostText.Length(sId), pName, HostText.Length(sName), pDescription,
                     HostText.Length(sDescription), out child.m_pNode));
             }
@@ -115,7 +115,7 @@ public partial class Node : IDisposable
             {
                 fixed (char* pId = sId)
                 {
-                    NativeFailure.Check(NativeMethods.kal_node_find(m_pNode, pId, sId.Length, out IntPtr pFound));
+                    Ensure.Ok(NativeMethods.kal_node_find(m_pNode, pId, sId.Length, out IntPtr pFound));
                     found = pFound == IntPtr.Zero ? null : new Node(m_tree, pFound);
                 }
             }

@@ -15,7 +15,7 @@ public partial class Node
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
     public unsafe bool boRead(string fileName) => FileCall(fileName, static (node, path, length) =>
     {
-        NativeFailure.Check(NativeMethods.kal_node_read_file(node, path, length, out int boResult));
+        Ensure.Ok(NativeMethods.kal_node_read_file(node, path, length, out int boResult));
         return boResult != 0;
     });
 
@@ -41,7 +41,7 @@ public partial class Node
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
     public unsafe bool boWrite(string fileName) => FileCall(fileName, static (node, path, length) =>
     {
-        NativeFailure.Check(NativeMethods.kal_node_write_file(node, path, length, out int boResult));
+        Ensure.Ok(NativeMethods.kal_node_write_file(node, path, length, out int boResult));
         return boResult != 0;
     });
 

@@ -20,18 +20,20 @@ internal sealed class StreamCall(Stream stream) : HostCall
     internal bool Read(IntPtr node)
     {
         int boResult = 0;
-        Check(Run(context => NativeCallbacks.ReadStream(node, context, out boResult)));
+        Run(context => NativeCallbacks.ReadStream(node, context, out boResult));
         return boResult != 0;
     }
 
     internal bool Write(IntPtr node)
     {
         int boResult = 0;
-        Check(Run(context => NativeCallbacks.WriteStream(node, context, out boResult)));
+        Run(context => NativeCallbacks.WriteStream(node, context, out boResult));
         return boResult != 0;
     }
 
-    // A refill: up to 1024 bytes, 0 at the end or when the stream cannot be read.
+    // A refill: up to 1024 bytes, 0 at the end or when the stream cannot be read. The native
+    // buffer asks for a whole block (capacity 1024, the array's size) and refuses a count
+    // outside it, for which nothing is copied.
     internal static unsafe int BlockRead(IntPtr context, byte* buffer, int capacity, int* count)
     {
         StreamCall call = From<StreamCall>(context);
@@ -43,12 +45,10 @@ internal sealed class StreamCall(Stream stream) : HostCall
                 return 0;
             }
             int read = call.m_stream.Read(call.m_transfer, 0, BlockSize);
-            if (read < 0 || read > BlockSize || read > capacity)
+            if ((uint)read <= (uint)capacity)
             {
-                throw new InvalidOperationException(
-                    $"Stream.Read returned a count of {read} when asked for {BlockSize} bytes; a count from 0 to {BlockSize} was expected.");
+                Marshal.Copy(call.m_transfer, 0, (IntPtr)buffer, read);
             }
-            Marshal.Copy(call.m_transfer, 0, (IntPtr)buffer, read);
             *count = read;
             return 0;
         }

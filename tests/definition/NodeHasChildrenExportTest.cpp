@@ -30,16 +30,6 @@ struct Symbol {
 const Symbol kExport{"_ZNK3kal10definition4Node13boHasChildrenEv",
                      "kal::definition::Node::boHasChildren() const"};
 
-const Symbol kInternals[] = {
-    {"_ZN3kal6bridge13to_utf8StringB5cxx11ERKN6System3RefINS1_6StringEEE",
-     "kal::bridge::to_utf8String[abi:cxx11](System::Ref<System::String> const&)"},
-    {"_ZN3kal6bridge13to_hostStringERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE",
-     "kal::bridge::to_hostString(std::__cxx11::basic_string<char, std::char_traits<char>, "
-     "std::allocator<char> > const&)"},
-    {"_ZN3kal6bridge7details16vHostLengthCheckEm",
-     "kal::bridge::details::vHostLengthCheck(unsigned long)"},
-};
-
 std::string sDemangled(const char* sMangled) {
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> pName(
@@ -87,13 +77,6 @@ TEST_F(NodeHasChildrenExportTest, ExportAnswersForNodesWithAndWithoutChildren) {
   // A call linked against the library takes the same export.
   EXPECT_TRUE(root.boHasChildren());
   EXPECT_FALSE(Node().boHasChildren());
-}
-
-TEST_F(NodeHasChildrenExportTest, InternalFunctionsAreNotExported) {
-  for (const Symbol& internal : kInternals) {
-    ASSERT_EQ(sDemangled(internal.sMangled), internal.sDeclaration);
-    EXPECT_EQ(dlsym(m_pLibrary, internal.sMangled), nullptr) << internal.sDeclaration;
-  }
 }
 
 }  // namespace

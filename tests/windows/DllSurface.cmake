@@ -1,7 +1,8 @@
 # Checks what KalDefinitionNative.dll shows a host: it imports only system DLLs (none of the
-# cross compiler's runtime) and exports only the C interface's kal_* functions.
-#   cmake -DOBJDUMP=... -DDLL=... -P DllSurface.cmake
+# cross compiler's runtime) and exports exactly the functions the C interface's header declares.
+#   cmake -DOBJDUMP=... -DDLL=... -DHEADER=... -P DllSurface.cmake
 cmake_minimum_required(VERSION 3.23)
+include(${CMAKE_CURRENT_LIST_DIR}/../capi/HeaderFunctions.cmake)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${OBJDUMP} could not read ${DLL}")
@@ -21,13 +22,5 @@ endforeach()
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" exports "${table}")
 list(TRANSFORM exports REPLACE "\\[ *[0-9]+\\] " "")
-list(LENGTH exports count)
-if(count EQUAL 0)
-  message(FATAL_ERROR "the DLL exports nothing")
-endif()
-foreach(export ${exports})
-  if(NOT export MATCHES "^kal_")
-    message(FATAL_ERROR "the DLL exports ${export}, which is not part of the C interface")
-  endif()
-endforeach()
-message(STATUS "imports: ${imports}; ${count} exports, all kal_*")
+kal_exports_compare(${DLL} "${exports}" ${HEADER})
+message(STATUS "imports: ${imports}")
