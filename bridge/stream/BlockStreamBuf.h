@@ -19,20 +19,19 @@
 //
 // A Host provides:
 //   using Source = ...;  what the buffer is made from; explicit Host(Source).
-//   bool boReadable();   asked before each refill: false ends the input without a read.
-//   int blockRead(char* pInput);
-//                        asks the host for up to kHostBlockSize bytes and returns the count it
-//                        reported; the bytes are at pInput, or in the host's own array until
-//                        vBlockTake.
-//   void vBlockTake(char* pInput, int count);
-//                        REQUIRES: 0 < count <= kHostBlockSize, the count blockRead returned.
-//                        Places the block at pInput.
+//   bool boBlockRead(char* pInput, int& count, const char*& pBlock);
+//                        a refill: false, asking nothing, when the stream cannot be read;
+//                        otherwise asks the host for up to kHostBlockSize bytes, sets `count`
+//                        to the count it reported and `pBlock` to where the bytes lie: at
+//                        pInput, or in the host's own array until the next transfer.
 //   bool boWritable();   asked before each write of a full block: false refuses the block.
 //   void vBlockWrite(const char* pBytes, int count);
 //                        hands 0 to kHostBlockSize bytes to the host; returns once written.
 //   [[noreturn]] static void vReadCountRefuse(const std::string& sMessage);
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -76,10 +75,11 @@ class BlockStreamBuf : public std::basic_streambuf<char> {
   }
 
   int_type underflow() override {
-    if (!m_host.boReadable()) {
+    int count = 0;
+    const char* pBlock = nullptr;
+    if (!m_host.boBlockRead(m_input, count, pBlock)) {
       return traits_type::eof();
     }
-    const int count = m_host.blockRead(m_input);
     if (count < 0 || count > kHostBlockSize) {
       Host::vReadCountRefuse(sReadCountMessage(count));
     }
@@ -87,7 +87,9 @@ class BlockStreamBuf : public std::basic_streambuf<char> {
       setg(nullptr, nullptr, nullptr);
       return traits_type::eof();
     }
-    m_host.vBlockTake(m_input, count);
+    if (pBlock != m_input) {
+      std::memcpy(m_input, pBlock, static_cast<std::size_t>(count));
+    }
     setg(m_input, m_input, m_input + count);
     return traits_type::to_int_type(m_input[0]);
   }

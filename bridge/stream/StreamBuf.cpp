@@ -62,19 +62,16 @@ HostStreamTransfer::~HostStreamTransfer() {
   GCHandle::FromIntPtr(m_stream).Free();
 }
 
-bool HostStreamTransfer::boReadable() {
-  return targetGet<System::IO::Stream>(m_stream)->get_CanRead();
-}
-
-// The block stays in the transfer array until vBlockTake.
-int HostStreamTransfer::blockRead(char*) {
-  return targetGet<System::IO::Stream>(m_stream)->Read(targetGet<TransferArray>(m_transfer), 0,
-                                                       kHostBlockSize);
-}
-
-void HostStreamTransfer::vBlockTake(char* pInput, int count) {
-  std::memcpy(pInput, targetGet<TransferArray>(m_transfer)->data(),
-              static_cast<std::size_t>(count));
+// The block stays in the transfer array, which the handle keeps and the host never moves.
+bool HostStreamTransfer::boBlockRead(char*, int& count, const char*& pBlock) {
+  const Ref<System::IO::Stream> stream = targetGet<System::IO::Stream>(m_stream);
+  if (!stream->get_CanRead()) {
+    return false;
+  }
+  const Ref<TransferArray> transfer = targetGet<TransferArray>(m_transfer);
+  count = stream->Read(transfer, 0, kHostBlockSize);
+  pBlock = reinterpret_cast<const char*>(transfer->data());
+  return true;
 }
 
 bool HostStreamTransfer::boWritable() {

@@ -34,9 +34,7 @@ class HostStreamTransfer {
   HostStreamTransfer& operator=(const HostStreamTransfer&) = delete;
   ~HostStreamTransfer();
 
-  bool boReadable();
-  int blockRead(char* pInput);
-  void vBlockTake(char* pInput, int count);
+  bool boBlockRead(char* pInput, int& count, const char*& pBlock);
   bool boWritable();
   void vBlockWrite(const char* pBytes, int count);
   [[noreturn]] static void vReadCountRefuse(const std::string& sMessage);

@@ -18,11 +18,13 @@ void vCallbackCheck(int32_t result) {
 
 }  // namespace
 
-int CallbackTransfer::blockRead(char* pInput) {
-  int32_t count = 0;
+bool CallbackTransfer::boBlockRead(char* pInput, int& count, const char*& pBlock) {
+  int32_t reported = 0;
   vCallbackCheck(m_callbacks.m_read(m_callbacks.m_context, reinterpret_cast<uint8_t*>(pInput),
-                                    kal::bridge::stream::kHostBlockSize, &count));
-  return count;
+                                    kal::bridge::stream::kHostBlockSize, &reported));
+  count = reported;
+  pBlock = pInput;
+  return true;
 }
 
 bool CallbackTransfer::boWritable() {

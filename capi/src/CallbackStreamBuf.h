@@ -24,18 +24,16 @@ struct StreamCallbacks {
   kal_stream_write_fn m_write = nullptr;        // for saves
 };
 
-// The host side of CallbackStreamBuf: the callbacks. The read callback answers a stream that
-// cannot be read with 0 bytes, so every refill asks it.
+// The host side of CallbackStreamBuf: the callbacks. The read callback places its block in
+// the input area, and answers a stream that cannot be read with 0 bytes, so every refill asks
+// it.
 class CallbackTransfer {
  public:
   using Source = StreamCallbacks;
 
   explicit CallbackTransfer(const StreamCallbacks& callbacks) : m_callbacks(callbacks) {}
 
-  static bool boReadable() { return true; }
-  int blockRead(char* pInput);
-  // The read callback placed the block in the input area already.
-  static void vBlockTake(char*, int) {}
+  bool boBlockRead(char* pInput, int& count, const char*& pBlock);
   bool boWritable();
   void vBlockWrite(const char* pBytes, int count);
   [[noreturn]] static void vReadCountRefuse(const std::string& sMessage);
