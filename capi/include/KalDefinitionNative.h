@@ -22,10 +22,17 @@
  *
  * Ownership. The caller keeps what it passes: a function reads texts and buffers only during
  * the call, and calls callbacks, with their context unchanged, only before it returns and on
- * the calling thread. A tree is owned by the caller through its root (kal_tree_create,
- * kal_tree_destroy); every node and item pointer a function hands out inside it stays valid
- * until the root is destroyed, and is never destroyed by itself. A free-standing item
- * (kal_item_create, kal_item_copy) is owned by the caller until kal_item_destroy.
+ * the calling thread. A tree (kal_tree_create, kal_tree_destroy) is owned by the caller; every
+ * node and item pointer a function hands out inside it stays valid until the tree is
+ * destroyed, and is never destroyed by itself. A free-standing item (kal_item_create,
+ * kal_item_copy) is owned by the caller until kal_item_destroy.
+ *
+ * Trees. A function that changes a tree, or reads or writes one through a host stream, takes
+ * the tree beside the node or item it works on. REQUIRES: that node or item belongs to that
+ * tree. While a stream load or save runs on a tree, a change to the tree made from one of
+ * its callbacks (a text set, an add, a load) is refused with KAL_STATUS_TREE_BUSY and
+ * changes nothing; reading the tree from a callback is allowed and sees it as it was before
+ * the load or save began.
  *
  * Threads. Nothing is locked: one tree, or one free item, is used by one thread at a time.
  * Different trees may be used on different threads at once. */
@@ -65,10 +72,14 @@ enum {
   /* The caller's buffer is too small; *length holds the size needed. Nothing changed. */
   KAL_STATUS_BUFFER_TOO_SMALL = 7,
   /* Any other failure; the message says what. */
-  KAL_STATUS_OTHER = 8
+  KAL_STATUS_OTHER = 8,
+  /* A change to a tree while a stream load or save runs on it; nothing changed. */
+  KAL_STATUS_TREE_BUSY = 9
 };
 
-/* Opaque: kal::definition::Node and kal::definition::Item. */
+/* Opaque: a tree (its root node and what the interface keeps about the tree),
+ * kal::definition::Node and kal::definition::Item. */
+typedef struct kal_tree kal_tree;
 typedef struct kal_node kal_node;
 typedef struct kal_item kal_item;
 
@@ -117,28 +128,33 @@ KAL_NATIVE_API void kal_item_destroy(kal_item* item);
  * with KAL_STATUS_ILL_FORMED_TEXT. */
 KAL_NATIVE_API kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* buffer,
                                             int32_t capacity, int32_t* length);
-/* Replaces one text; on any failure the item keeps the old one. */
-KAL_NATIVE_API kal_status kal_item_text_set(kal_item* item, kal_field field, const uint16_t* text,
-                                            int32_t textLength);
+/* Replaces one text; on any failure the item keeps the old one. `tree` is the tree that holds
+ * the item, or null for a free-standing item. */
+KAL_NATIVE_API kal_status kal_item_text_set(kal_tree* tree, kal_item* item, kal_field field,
+                                            const uint16_t* text, int32_t textLength);
 
-/* Trees and nodes. On success *root is a new, empty tree the caller owns. */
-KAL_NATIVE_API kal_status kal_tree_create(kal_node** root);
+/* Trees and nodes. On success *tree is a new tree with an empty root, which the caller owns. */
+KAL_NATIVE_API kal_status kal_tree_create(kal_tree** tree);
 /* Destroys the whole tree, and with it every node and item pointer inside it; does nothing
- * for null. REQUIRES: `root` came from kal_tree_create and was not destroyed yet. */
-KAL_NATIVE_API void kal_tree_destroy(kal_node* root);
+ * for null. REQUIRES: `tree` came from kal_tree_create and was not destroyed yet, and no
+ * call on it is running. */
+KAL_NATIVE_API void kal_tree_destroy(kal_tree* tree);
+/* The tree's root node. Never fails. */
+KAL_NATIVE_API kal_node* kal_tree_root(kal_tree* tree);
 /* The node's own item, inside the tree. Never fails. */
 KAL_NATIVE_API kal_item* kal_node_item(kal_node* node);
 
 /* Inserts a child carrying a copy of `item` (which may belong to this very tree), keyed by
  * its identifier; *child is the new node. A key present already gives
  * KAL_STATUS_DUPLICATE_KEY, whose message names it. */
-KAL_NATIVE_API kal_status kal_node_add_item(kal_node* node, const kal_item* item, kal_node** child);
+KAL_NATIVE_API kal_status kal_node_add_item(kal_tree* tree, kal_node* node, const kal_item* item,
+                                            kal_node** child);
 /* As kal_node_add_item with an item made from the three texts (converted description,
  * name, identifier), which is released before the call returns. */
-KAL_NATIVE_API kal_status kal_node_add_texts(kal_node* node, const uint16_t* id, int32_t idLength,
-                                             const uint16_t* name, int32_t nameLength,
-                                             const uint16_t* description, int32_t descriptionLength,
-                                             kal_node** child);
+KAL_NATIVE_API kal_status kal_node_add_texts(kal_tree* tree, kal_node* node, const uint16_t* id,
+                                             int32_t idLength, const uint16_t* name,
+                                             int32_t nameLength, const uint16_t* description,
+                                             int32_t descriptionLength, kal_node** child);
 /* The first node, `node` itself or below it breadth-first, whose identifier equals `id`;
  * *found is set to it, or to null when none does. */
 KAL_NATIVE_API kal_status kal_node_find(kal_node* node, const uint16_t* id, int32_t idLength,
@@ -173,8 +189,8 @@ KAL_NATIVE_API kal_status kal_node_children_get(kal_node* node, uint16_t* keys, 
  * document's result (1 done, 0 refused), and a refused document is no failure. A load
  * that is refused leaves the node as it was; a save that is refused leaves the file as it
  * was. */
-KAL_NATIVE_API kal_status kal_node_read_file(kal_node* node, const char* path, int32_t pathLength,
-                                             int32_t* boResult);
+KAL_NATIVE_API kal_status kal_node_read_file(kal_tree* tree, kal_node* node, const char* path,
+                                             int32_t pathLength, int32_t* boResult);
 KAL_NATIVE_API kal_status kal_node_write_file(kal_node* node, const char* path, int32_t pathLength,
                                               int32_t* boResult);
 
@@ -195,11 +211,13 @@ typedef int32_t (*kal_stream_write_fn)(void* context, const uint8_t* bytes, int3
 
 /* As kal_node_read_file, through `read`: the stream is read to its end. A load that fails
  * or is refused leaves the node as it was. */
-KAL_NATIVE_API kal_status kal_node_read_stream(kal_node* node, kal_stream_read_fn read,
-                                               void* context, int32_t* boResult);
+KAL_NATIVE_API kal_status kal_node_read_stream(kal_tree* tree, kal_node* node,
+                                               kal_stream_read_fn read, void* context,
+                                               int32_t* boResult);
 /* As kal_node_write_file, through `writable` and `write`. The blocks written before a
  * failure stay written. */
-KAL_NATIVE_API kal_status kal_node_write_stream(kal_node* node, kal_stream_writable_fn writable,
+KAL_NATIVE_API kal_status kal_node_write_stream(kal_tree* tree, kal_node* node,
+                                                kal_stream_writable_fn writable,
                                                 kal_stream_write_fn write, void* context,
                                                 int32_t* boResult);
 

@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Records.h"
 #include "Texts.h"
+#include "Trees.h"
 #include "definition/XmlDocument.h"
 
 using namespace kal::native;
@@ -23,9 +24,10 @@ void vCallbackRequire(const void* pCallback) {
 
 extern "C" {
 
-kal_status kal_node_read_file(kal_node* node, const char* path, int32_t pathLength,
+kal_status kal_node_read_file(kal_tree* tree, kal_node* node, const char* path, int32_t pathLength,
                               int32_t* boResult) {
   return statusGuard([&] {
+    vChangeAllow(&treeOf(tree));
     kal::definition::XmlDocument document(nodeOf(node));
     *boResult = document.boRead(utf8Text(path, pathLength)) ? 1 : 0;
     return KAL_STATUS_OK;
@@ -41,10 +43,12 @@ kal_status kal_node_write_file(kal_node* node, const char* path, int32_t pathLen
   });
 }
 
-kal_status kal_node_read_stream(kal_node* node, kal_stream_read_fn read, void* context,
-                                int32_t* boResult) {
+kal_status kal_node_read_stream(kal_tree* tree, kal_node* node, kal_stream_read_fn read,
+                                void* context, int32_t* boResult) {
   return statusGuard([&] {
     vCallbackRequire(reinterpret_cast<const void*>(read));
+    vChangeAllow(&treeOf(tree));
+    const StreamUse use(treeOf(tree));
     kal::definition::XmlDocument document(nodeOf(node));
     CallbackStreamBuf buffer({.m_context = context, .m_read = read});
     std::istream input(&buffer);
@@ -53,11 +57,12 @@ kal_status kal_node_read_stream(kal_node* node, kal_stream_read_fn read, void* c
   });
 }
 
-kal_status kal_node_write_stream(kal_node* node, kal_stream_writable_fn writable,
+kal_status kal_node_write_stream(kal_tree* tree, kal_node* node, kal_stream_writable_fn writable,
                                  kal_stream_write_fn write, void* context, int32_t* boResult) {
   return statusGuard([&] {
     vCallbackRequire(reinterpret_cast<const void*>(writable));
     vCallbackRequire(reinterpret_cast<const void*>(write));
+    const StreamUse use(treeOf(tree));
     const kal::definition::XmlDocument document(nodeOf(node));
     CallbackStreamBuf buffer({.m_context = context, .m_writable = writable, .m_write = write});
     std::ostream output(&buffer);

@@ -34,6 +34,15 @@ class CallbackFailure : public std::runtime_error {
   CallbackFailure() : std::runtime_error("a host callback failed") {}
 };
 
+// A change to a tree while a stream load or save runs on it.
+class TreeBusyError : public std::logic_error {
+ public:
+  TreeBusyError()
+      : std::logic_error(
+            "The tree is being read or written through a stream; it cannot be changed until "
+            "that ends.") {}
+};
+
 // Keeps `sMessage` (and `index` for ill-formed text) as the thread's last failure and
 // returns `status`. Never throws: a message that cannot be kept is left empty.
 kal_status statusFail(kal_status status, std::string_view sMessage,
@@ -55,6 +64,8 @@ kal_status statusGuard(Body&& body) noexcept {
     return statusFail(KAL_STATUS_TEXT_TOO_LONG, e.what());
   } catch (const CallbackFailure& e) {
     return statusFail(KAL_STATUS_CALLBACK_FAILED, e.what());
+  } catch (const TreeBusyError& e) {
+    return statusFail(KAL_STATUS_TREE_BUSY, e.what());
   } catch (const std::bad_alloc&) {
     return statusFail(KAL_STATUS_OUT_OF_MEMORY, "out of memory");
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "Failure.h"
 #include "Records.h"
 #include "Texts.h"
+#include "Trees.h"
 
 namespace kal::native {
 
@@ -79,9 +80,10 @@ kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* bu
       [&] { return utf16CopyOut(textOf(itemOf(item), field), buffer, capacity, length); });
 }
 
-kal_status kal_item_text_set(kal_item* item, kal_field field, const uint16_t* text,
+kal_status kal_item_text_set(kal_tree* tree, kal_item* item, kal_field field, const uint16_t* text,
                              int32_t textLength) {
   return statusGuard([&] {
+    vChangeAllow(tree != nullptr ? &treeOf(tree) : nullptr);
     // Assigned from the thread's scratch, so that the item's string keeps its storage;
     // a text that fails to convert never reaches the item.
     vWithUtf8Scratch(text, textLength,

@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "Records.h"
 #include "Texts.h"
+#include "Trees.h"
 #include "kal/str/details/UtfConvertImpl.h"
 #include "str/Utf.h"
 
@@ -13,36 +14,43 @@ using namespace kal::native;
 
 extern "C" {
 
-kal_status kal_tree_create(kal_node** root) {
+kal_status kal_tree_create(kal_tree** tree) {
   return statusGuard([&] {
-    *root = nodePointer(*new kal::definition::Node());
+    *tree = treePointer(*new Tree());
     vRecordsCount(+1);
     return KAL_STATUS_OK;
   });
 }
 
-void kal_tree_destroy(kal_node* root) {
-  if (root != nullptr) {
-    delete &nodeOf(root);
+void kal_tree_destroy(kal_tree* tree) {
+  if (tree != nullptr) {
+    delete &treeOf(tree);
     vRecordsCount(-1);
   }
+}
+
+kal_node* kal_tree_root(kal_tree* tree) {
+  return nodePointer(treeOf(tree).m_root);
 }
 
 kal_item* kal_node_item(kal_node* node) {
   return itemPointer(nodeOf(node).item());
 }
 
-kal_status kal_node_add_item(kal_node* node, const kal_item* item, kal_node** child) {
+kal_status kal_node_add_item(kal_tree* tree, kal_node* node, const kal_item* item,
+                             kal_node** child) {
   return statusGuard([&] {
+    vChangeAllow(&treeOf(tree));
     *child = nodePointer(nodeOf(node).nodeAdd(itemOf(item)));
     return KAL_STATUS_OK;
   });
 }
 
-kal_status kal_node_add_texts(kal_node* node, const uint16_t* id, int32_t idLength,
+kal_status kal_node_add_texts(kal_tree* tree, kal_node* node, const uint16_t* id, int32_t idLength,
                               const uint16_t* name, int32_t nameLength, const uint16_t* description,
                               int32_t descriptionLength, kal_node** child) {
   return statusGuard([&] {
+    vChangeAllow(&treeOf(tree));
     const std::string sDescription = utf8From(description, descriptionLength);
     const std::string sName = utf8From(name, nameLength);
     const std::string sId = utf8From(id, idLength);

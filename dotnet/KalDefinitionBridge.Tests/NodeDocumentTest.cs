@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using System.Text;
@@ -228,6 +229,98 @@ public partial class NodeTest
                 RecordsLiveAfterDispose = TestSupport.RecordsLive();
             }
             return base.Read(buffer, offset, count);
+        }
+    }
+
+    /// <summary>Changes a stream callback may try on the tree its load or save runs on.</summary>
+    public static TheoryData<string> ReentrantChanges() => new() { "Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead" };
+
+    private static void ReentrantChange(string change, Node root, Node child)
+    {
+        switch (change)
+        {
+            case "Name":
+                child.item().Name = new string('M', 4096);
+                break;
+            case "Id":
+                child.item().Id = "changed";
+                break;
+            case "nodeAdd":
+                child.nodeAdd("added", "", "");
+                break;
+            case "nodeAdd(Item)":
+                child.nodeAdd(child.item());
+                break;
+            case "boRead":
+                root.boRead("/nonexistent/document.xml");
+                break;
+            default:
+                throw new ArgumentOutOfRangeException(nameof(change), change, null);
+        }
+    }
+
+    [Theory]
+    [MemberData(nameof(ReentrantChanges))]
+    public void ChangeFromAStreamCallbackIsRefusedAndTheTreeStaysWhole(string change)
+    {
+        using Node root = TestSupport.LargeTree();
+        Node child = root.nodeAdd("watched", new string('N', 10_000), "");
+        string before = TreePicture.Of(root);
+
+        var saving = new ReentrantStream(() => ReentrantChange(change, root, child), child);
+        Assert.True(root.boWrite(saving));
+        var loading = new ReentrantStream(() => ReentrantChange(change, root, child), child, saving.ToArray());
+        Assert.True(root.boRead(loading));
+
+        foreach (ReentrantStream stream in new[] { saving, loading })
+        {
+            Assert.NotEmpty(stream.Refusals);
+            Assert.All(stream.Refusals, e => Assert.Contains("stream", e.Message, StringComparison.Ordinal));
+            Assert.All(stream.NamesSeen, name => Assert.Equal(new string('N', 10_000), name));
+        }
+        Assert.Equal(before, TreePicture.Of(root));
+        ReentrantChange(change, root, child);
+    }
+
+    // Tries the change in every Read and Write, keeping the refusal, and reads the child's name,
+    // which a callback may always do.
+    private sealed class ReentrantStream : MemoryStream
+    {
+        private readonly Action m_change;
+        private readonly Node m_child;
+
+        internal ReentrantStream(Action change, Node child)
+        {
+            m_change = change;
+            m_child = child;
+        }
+
+        internal ReentrantStream(Action change, Node child, byte[] content)
+            : base(content)
+        {
+            m_change = change;
+            m_child = child;
+        }
+
+        internal List<InvalidOperationException> Refusals { get; } = [];
+        internal List<string> NamesSeen { get; } = [];
+
+        public override int Read(byte[] buffer, int offset, int count)
+        {
+            Try();
+            return base.Read(buffer, offset, count);
+        }
+
+        public override void Write(byte[] buffer, int offset, int count)
+        {
+            Try();
+            base.Write(buffer, offset, count);
+        }
+
+        private void Try()
+        {
+            Refusals.Add(Assert.Throws<InvalidOperationException>(m_change));
+            NamesSeen.Add(m_child.item().Name);
         }
     }
 }

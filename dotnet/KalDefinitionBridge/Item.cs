@@ -137,7 +137,7 @@ public class Item : IDisposable
         {
             fixed (char* pValue = value)
             {
-                Ensure.Ok(NativeMethods.kal_item_text_set(m_pItem, field, pValue, HostText.Length(value)));
+                Ensure.Ok(NativeMethods.kal_item_text_set(m_owner.TreePointer, m_pItem, field, pValue, HostText.Length(value)));
             }
         }
         GC.KeepAlive(this);

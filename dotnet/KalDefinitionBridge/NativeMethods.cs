@@ -39,42 +39,44 @@ internal static unsafe partial class NativeMethods
     internal static extern Status kal_item_text_get(IntPtr item, ItemField field, char* buffer, int capacity, out int length);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_item_text_set(IntPtr item, ItemField field, char* text, int textLength);
+    internal static extern Status kal_item_text_set(IntPtr tree, IntPtr item, ItemField field, char* text, int textLength);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_tree_create(out IntPtr root);
+    internal static extern Status kal_tree_create(out IntPtr tree);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern void kal_tree_destroy(IntPtr root);
+    internal static extern void kal_tree_destroy(IntPtr tree);
+
+    [DllImport(Library, ExactSpelling = true)]
+    internal static extern IntPtr kal_tree_root(IntPtr tree);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern IntPtr kal_node_item(IntPtr node);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_add_item(IntPtr node, IntPtr item, out IntPtr child);
+    internal static extern Status kal_node_add_item(IntPtr tree, IntPtr node, IntPtr item, out IntPtr child);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_add_texts(
-        IntPtr node, char* id, int idLength, char* name, int nameLength, char* description, int descriptionLength,
+        IntPtr tree, IntPtr node, char* id, int idLength, char* name, int nameLength, char* description, int descriptionLength,
         out IntPtr child);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_find(IntPtr node, char* id, int idLength, out IntPtr found);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_read_file(IntPtr node, byte* path, int pathLength, out int boResult);
+    internal static extern Status kal_node_read_file(IntPtr tree, IntPtr node, byte* path, int pathLength, out int boResult);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_write_file(IntPtr node, byte* path, int pathLength, out int boResult);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_read_stream(
-        IntPtr node, IntPtr read, IntPtr context, out int boResult);
+        IntPtr tree, IntPtr node, IntPtr read, IntPtr context, out int boResult);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_write_stream(
-        IntPtr node, IntPtr writable, IntPtr write,
-        IntPtr context, out int boResult);
+        IntPtr tree, IntPtr node, IntPtr writable, IntPtr write, IntPtr context, out int boResult);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_children_count(IntPtr node, out int count, out long keyUnitsMost);

@@ -27,9 +27,9 @@ public partial class Node : IDisposable
     public Node()
     {
         var tree = new TreeOwner();
-        Ensure.Ok(NativeMethods.kal_tree_create(out IntPtr root));
+        Ensure.Ok(NativeMethods.kal_tree_create(out IntPtr pTree));
         m_tree = tree;
-        m_pNode = tree.Adopt(root);
+        m_pNode = NativeMethods.kal_tree_root(tree.Adopt(pTree));
         m_boDelete = true;
     }
 
@@ -70,7 +70,7 @@ public partial class Node : IDisposable
                 child = new Node(m_tree, IntPtr.Zero);
                 using (item.Lease())
                 {
-                    Ensure.Ok(NativeMethods.kal_node_add_item(m_pNode, item.RecordPointer, out child.m_pNode));
+                    Ensure.Ok(NativeMethods.kal_node_add_item(m_tree.TreePointer, m_pNode, item.RecordPointer, out child.m_pNode));
                 }
                 GC.KeepAlive(item);
             }
@@ -94,7 +94,7 @@ public partial class Node : IDisposable
             fixed (char* pId = sId, pName = sName, pDescription = sDescription)
             {
                 Ensure.Ok(NativeMethods.kal_node_add_texts(
-                    m_pNode, pId, HostText.Length(sId), pName, HostText.Length(sName), pDescription,
+                    m_tree.TreePointer, m_pNode, pId, HostText.Length(sId), pName, HostText.Length(sName), pDescription,
                     HostText.Length(sDescription), out child.m_pNode));
             }
         }

@@ -13,9 +13,9 @@ public partial class Node
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
-    public unsafe bool boRead(string fileName) => FileCall(fileName, static (node, path, length) =>
+    public unsafe bool boRead(string fileName) => FileCall(fileName, static (tree, node, path, length) =>
     {
-        Ensure.Ok(NativeMethods.kal_node_read_file(node, path, length, out int boResult));
+        Ensure.Ok(NativeMethods.kal_node_read_file(tree, node, path, length, out int boResult));
         return boResult != 0;
     });
 
@@ -30,7 +30,7 @@ public partial class Node
         bool boResult;
         using (Lease())
         {
-            boResult = call.Read(m_pNode);
+            boResult = call.Read(m_tree.TreePointer, m_pNode);
         }
         GC.KeepAlive(this);
         return boResult;
@@ -39,7 +39,7 @@ public partial class Node
     /// <summary>Saves this node's tree to <paramref name="fileName"/>, replacing the file whole; true when written.</summary>
     /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
-    public unsafe bool boWrite(string fileName) => FileCall(fileName, static (node, path, length) =>
+    public unsafe bool boWrite(string fileName) => FileCall(fileName, static (_, node, path, length) =>
     {
         Ensure.Ok(NativeMethods.kal_node_write_file(node, path, length, out int boResult));
         return boResult != 0;
@@ -56,20 +56,20 @@ public partial class Node
         bool boResult;
         using (Lease())
         {
-            boResult = call.Write(m_pNode);
+            boResult = call.Write(m_tree.TreePointer, m_pNode);
         }
         GC.KeepAlive(this);
         return boResult;
     }
 
-    private unsafe delegate bool PathCall(IntPtr node, byte* path, int length);
+    private unsafe delegate bool PathCall(IntPtr tree, IntPtr node, byte* path, int length);
 
     private unsafe bool FileCall(string fileName, PathCall call)
     {
         bool boResult;
         using (Lease())
         {
-            boResult = HostText.WithUtf8(fileName, (path, length) => call(m_pNode, path, length));
+            boResult = HostText.WithUtf8(fileName, (path, length) => call(m_tree.TreePointer, m_pNode, path, length));
         }
         GC.KeepAlive(this);
         return boResult;

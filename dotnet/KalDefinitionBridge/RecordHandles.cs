@@ -22,6 +22,12 @@ internal abstract class RecordOwner : SafeHandle
 
     public override bool IsInvalid => handle == IntPtr.Zero;
 
+    /// <summary>
+    /// The tree the records belong to, as the native calls that change a tree take it; zero for
+    /// a free-standing item. Valid while a lease is held.
+    /// </summary>
+    internal abstract IntPtr TreePointer { get; }
+
     /// <summary>Takes ownership of the records behind <paramref name="record"/>, and returns it.</summary>
     internal IntPtr Adopt(IntPtr record)
     {
@@ -30,9 +36,11 @@ internal abstract class RecordOwner : SafeHandle
     }
 }
 
-/// <summary>Owns a tree through its root node.</summary>
+/// <summary>Owns a tree: its root node and everything below it.</summary>
 internal sealed class TreeOwner : RecordOwner
 {
+    internal override IntPtr TreePointer => handle;
+
     protected override bool ReleaseHandle()
     {
         NativeMethods.kal_tree_destroy(handle);
@@ -43,6 +51,8 @@ internal sealed class TreeOwner : RecordOwner
 /// <summary>Owns a free-standing item.</summary>
 internal sealed class ItemOwner : RecordOwner
 {
+    internal override IntPtr TreePointer => IntPtr.Zero;
+
     protected override bool ReleaseHandle()
     {
         NativeMethods.kal_item_destroy(handle);

@@ -12,6 +12,7 @@ internal enum Status
     TextTooLong = 6,
     BufferTooSmall = 7,
     Other = 8,
+    TreeBusy = 9,
 }
 
 /// <summary>The three texts of an item, as the native library numbers them.</summary>

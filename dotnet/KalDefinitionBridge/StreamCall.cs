@@ -17,17 +17,17 @@ internal sealed class StreamCall(Stream stream) : HostCall
     private readonly Stream m_stream = stream;
     private readonly byte[] m_transfer = new byte[BlockSize];
 
-    internal bool Read(IntPtr node)
+    internal bool Read(IntPtr tree, IntPtr node)
     {
         int boResult = 0;
-        Run(context => NativeCallbacks.ReadStream(node, context, out boResult));
+        Run(context => NativeCallbacks.ReadStream(tree, node, context, out boResult));
         return boResult != 0;
     }
 
-    internal bool Write(IntPtr node)
+    internal bool Write(IntPtr tree, IntPtr node)
     {
         int boResult = 0;
-        Run(context => NativeCallbacks.WriteStream(node, context, out boResult));
+        Run(context => NativeCallbacks.WriteStream(tree, node, context, out boResult));
         return boResult != 0;
     }
 

@@ -30,10 +30,10 @@ struct Scene {
   Scene() {
     kal_item_create(units(kText), length(kText), units(kText), length(kText), units(kText),
                     length(kText), &item);
-    kal_node* child = childAdd(tree.root(), u"first child of the root node", kText, kText);
-    childAdd(child, u"the grandchild below the first child", kText, kText);
-    childAdd(tree.root(), u"second child of the root node", kText, kText);
-    kal_node_write_stream(tree.root(), &writable, &write, &document, &boResult);
+    kal_node* child = childAdd(tree, tree.root(), u"first child of the root node", kText, kText);
+    childAdd(tree, child, u"the grandchild below the first child", kText, kText);
+    childAdd(tree, tree.root(), u"second child of the root node", kText, kText);
+    kal_node_write_stream(tree.get(), tree.root(), &writable, &write, &document, &boResult);
   }
   ~Scene() { kal_item_destroy(item); }
 
@@ -103,25 +103,26 @@ std::vector<SweepCase> sweepCases() {
       {"TextSet",
        [](Scene& s) {
          const std::u16string sOther = u"another text that does not fit in place";
-         return kal_item_text_set(s.item, KAL_FIELD_NAME, units(sOther), length(sOther));
+         return kal_item_text_set(nullptr, s.item, KAL_FIELD_NAME, units(sOther), length(sOther));
        }},
       {"TreeCreate",
        [](Scene&) {
-         kal_node* root = nullptr;
-         const kal_status status = kal_tree_create(&root);
-         kal_tree_destroy(root);
+         kal_tree* tree = nullptr;
+         const kal_status status = kal_tree_create(&tree);
+         kal_tree_destroy(tree);
          return status;
        }},
       {"NodeAddTexts",
        [](Scene& s) {
          kal_node* child = nullptr;
-         return kal_node_add_texts(s.tree.root(), units(kText), length(kText), units(kText),
-                                   length(kText), units(kText), length(kText), &child);
+         return kal_node_add_texts(s.tree.get(), s.tree.root(), units(kText), length(kText),
+                                   units(kText), length(kText), units(kText), length(kText),
+                                   &child);
        }},
       {"NodeAddItem",
        [](Scene& s) {
          kal_node* child = nullptr;
-         return kal_node_add_item(s.tree.root(), s.item, &child);
+         return kal_node_add_item(s.tree.get(), s.tree.root(), s.item, &child);
        }},
       {"Find",
        [](Scene& s) {
@@ -137,14 +138,14 @@ std::vector<SweepCase> sweepCases() {
       {"WriteStream",
        [](Scene& s) {
          int32_t boResult = 0;
-         return kal_node_write_stream(s.tree.root(), &Scene::writable, &Scene::discard, nullptr,
-                                      &boResult);
+         return kal_node_write_stream(s.tree.get(), s.tree.root(), &Scene::writable,
+                                      &Scene::discard, nullptr, &boResult);
        }},
       {"ReadStream",
        [](Scene& s) {
          s.at = 0;
          int32_t boResult = 0;
-         return kal_node_read_stream(s.tree.root(), &Scene::read, &s, &boResult);
+         return kal_node_read_stream(s.tree.get(), s.tree.root(), &Scene::read, &s, &boResult);
        }},
   };
 }
@@ -190,14 +191,15 @@ TEST(NativeAllocationTest, CallsIntoFittingBuffersAllocateNothing) {
   int32_t count = 0;
   int64_t keyUnitsMost = 0;
   // Once, so that the thread's scratch has its storage.
-  ASSERT_EQ(kal_item_text_set(scene.item, KAL_FIELD_ID, units(sShorter), length(sShorter)),
+  ASSERT_EQ(kal_item_text_set(nullptr, scene.item, KAL_FIELD_ID, units(sShorter), length(sShorter)),
             KAL_STATUS_OK);
   EXPECT_EQ(
       kal::test::allocationsCount([&] {
         EXPECT_EQ(kal_utf16_to_utf8(units(kText), length(kText), utf8, 256, &size), KAL_STATUS_OK);
         EXPECT_EQ(kal_utf8_to_utf16(utf8, size, utf16, 256, &size), KAL_STATUS_OK);
         EXPECT_EQ(kal_item_text_get(scene.item, KAL_FIELD_NAME, utf16, 256, &size), KAL_STATUS_OK);
-        EXPECT_EQ(kal_item_text_set(scene.item, KAL_FIELD_NAME, units(sShorter), length(sShorter)),
+        EXPECT_EQ(kal_item_text_set(nullptr, scene.item, KAL_FIELD_NAME, units(sShorter),
+                                    length(sShorter)),
                   KAL_STATUS_OK);
         EXPECT_EQ(kal_node_children_count(scene.tree.root(), &count, &keyUnitsMost), KAL_STATUS_OK);
         EXPECT_EQ(kal_node_children_get(scene.tree.root(), utf16, 256, keyLengths, keys, 8),

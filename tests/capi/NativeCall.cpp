@@ -28,15 +28,15 @@ std::string lastMessage() {
 }
 
 Tree::Tree() {
-  if (kal_tree_create(&m_root) != KAL_STATUS_OK) {
+  if (kal_tree_create(&m_tree) != KAL_STATUS_OK) {
     throw std::runtime_error("tree create failed");
   }
 }
 
-kal_node* childAdd(kal_node* parent, std::u16string_view sId, std::u16string_view sName,
-                   std::u16string_view sDescription) {
+kal_node* childAdd(const Tree& tree, kal_node* parent, std::u16string_view sId,
+                   std::u16string_view sName, std::u16string_view sDescription) {
   kal_node* child = nullptr;
-  if (kal_node_add_texts(parent, units(sId), length(sId), units(sName), length(sName),
+  if (kal_node_add_texts(tree.get(), parent, units(sId), length(sId), units(sName), length(sName),
                          units(sDescription), length(sDescription), &child) != KAL_STATUS_OK) {
     throw std::runtime_error("child add failed: " + lastMessage());
   }

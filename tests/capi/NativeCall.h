@@ -23,21 +23,22 @@ std::u16string textGet(const kal_item* item, kal_field field);
 // The calling thread's last failure message.
 std::string lastMessage();
 
-// A tree root destroyed at the end of the scope.
+// A tree destroyed at the end of the scope.
 class Tree {
  public:
   Tree();
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
-  ~Tree() { kal_tree_destroy(m_root); }
-  kal_node* root() const { return m_root; }
+  ~Tree() { kal_tree_destroy(m_tree); }
+  kal_tree* get() const { return m_tree; }
+  kal_node* root() const { return kal_tree_root(m_tree); }
 
  private:
-  kal_node* m_root = nullptr;
+  kal_tree* m_tree = nullptr;
 };
 
-// Adds a child from three texts; throws on failure.
-kal_node* childAdd(kal_node* parent, std::u16string_view sId, std::u16string_view sName = u"",
-                   std::u16string_view sDescription = u"");
+// Adds a child below `parent`, a node of `tree`, from three texts; throws on failure.
+kal_node* childAdd(const Tree& tree, kal_node* parent, std::u16string_view sId,
+                   std::u16string_view sName = u"", std::u16string_view sDescription = u"");
 
 }  // namespace kal::test

@@ -123,7 +123,8 @@ TEST_P(NativeTextTest, ItemTextsReadBackAsWritten) {
   kal_item* item = nullptr;
   ASSERT_EQ(kal_item_create(units(u"i"), 1, units(u"n"), 1, units(u"d"), 1, &item), KAL_STATUS_OK);
   for (const kal_field field : {KAL_FIELD_ID, KAL_FIELD_NAME, KAL_FIELD_DESCRIPTION}) {
-    ASSERT_EQ(kal_item_text_set(item, field, units(c.sUtf16), length(c.sUtf16)), KAL_STATUS_OK);
+    ASSERT_EQ(kal_item_text_set(nullptr, item, field, units(c.sUtf16), length(c.sUtf16)),
+              KAL_STATUS_OK);
     EXPECT_EQ(textGet(item, field), c.sUtf16);
   }
   kal_item_destroy(item);
@@ -229,13 +230,13 @@ TEST(NativeItemTest, CopyIsIndependentAndFailedWriteKeepsTheText) {
             KAL_STATUS_OK);
   ASSERT_EQ(kal_item_copy(source, &copy), KAL_STATUS_OK);
   EXPECT_EQ(kal_records_live_count(), before + 2);
-  ASSERT_EQ(kal_item_text_set(copy, KAL_FIELD_NAME, units(u"other"), 5), KAL_STATUS_OK);
+  ASSERT_EQ(kal_item_text_set(nullptr, copy, KAL_FIELD_NAME, units(u"other"), 5), KAL_STATUS_OK);
   EXPECT_EQ(textGet(source, KAL_FIELD_NAME), u"name");
   EXPECT_EQ(textGet(copy, KAL_FIELD_ID), u"id");
 
-  EXPECT_EQ(kal_item_text_set(copy, KAL_FIELD_NAME, units(kLone), length(kLone)),
+  EXPECT_EQ(kal_item_text_set(nullptr, copy, KAL_FIELD_NAME, units(kLone), length(kLone)),
             KAL_STATUS_ILL_FORMED_TEXT);
-  EXPECT_EQ(kal_item_text_set(copy, KAL_FIELD_NAME, nullptr, -1), KAL_STATUS_NULL_TEXT);
+  EXPECT_EQ(kal_item_text_set(nullptr, copy, KAL_FIELD_NAME, nullptr, -1), KAL_STATUS_NULL_TEXT);
   EXPECT_EQ(textGet(copy, KAL_FIELD_NAME), u"other");
   kal_item_destroy(source);
   kal_item_destroy(copy);
@@ -248,7 +249,7 @@ TEST(NativeItemTest, UnknownFieldIsAnotherFailure) {
   int32_t size = 0;
   uint16_t out[4];
   EXPECT_EQ(kal_item_text_get(item, 3, out, 4, &size), KAL_STATUS_OTHER);
-  EXPECT_EQ(kal_item_text_set(item, -1, units(u"x"), 1), KAL_STATUS_OTHER);
+  EXPECT_EQ(kal_item_text_set(nullptr, item, -1, units(u"x"), 1), KAL_STATUS_OTHER);
   kal_item_destroy(item);
 }
 

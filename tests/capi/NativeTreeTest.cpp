@@ -69,11 +69,11 @@ TEST(NativeTreeTest, ChildrenComeInUtf8KeyOrderWithTheirRecords) {
   // U+10000 sorts after U+E000 in UTF-8 (F0 > EE) but before it in UTF-16 (D800 < E000).
   const std::u16string sAstral = u"\U00010000";
   const std::u16string sPrivate = u"\uE000";
-  kal_node* astral = childAdd(tree.root(), sAstral);
-  kal_node* privateUse = childAdd(tree.root(), sPrivate);
-  kal_node* b = childAdd(tree.root(), u"b");
-  kal_node* a = childAdd(tree.root(), u"a\0z"s);
-  childAdd(a, u"grandchild");
+  kal_node* astral = childAdd(tree, tree.root(), sAstral);
+  kal_node* privateUse = childAdd(tree, tree.root(), sPrivate);
+  kal_node* b = childAdd(tree, tree.root(), u"b");
+  kal_node* a = childAdd(tree, tree.root(), u"a\0z"s);
+  childAdd(tree, a, u"grandchild");
 
   Visitor visitor;
   ASSERT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor), KAL_STATUS_OK);
@@ -110,7 +110,7 @@ TEST_P(NativeChildrenShortBuffersTest, RefusedAsTooSmall) {
   const ShortBuffersCase& c = GetParam();
   Tree tree;
   for (const char16_t* sId : {u"a", u"bb", u"\u00E9\u00E9\u00E9"}) {
-    childAdd(tree.root(), sId);
+    childAdd(tree, tree.root(), sId);
   }
   // The UTF-16 keys take 6 units.
   std::u16string sKeys(16, u'\0');
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NativeChildrenShortBuffersTest,
 TEST(NativeTreeTest, CallbackFailureStopsTheWalk) {
   Tree tree;
   for (const char16_t* sId : {u"a", u"b", u"c"}) {
-    childAdd(tree.root(), sId);
+    childAdd(tree, tree.root(), sId);
   }
   Visitor visitor{.stopAt = 2};
   EXPECT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor),
@@ -143,11 +143,11 @@ TEST(NativeTreeTest, CallbackFailureStopsTheWalk) {
 
 TEST(NativeTreeTest, KeyThatIsNotUtf8IsRefusedWithItsOffset) {
   Tree tree;
-  childAdd(tree.root(), u"a");
+  childAdd(tree, tree.root(), u"a");
   // Only a native caller can hold such a key; a document can carry one in base64.
   kal::definition::Item item("b\xFF", "", "");
   kal_node* child = nullptr;
-  ASSERT_EQ(kal_node_add_item(tree.root(), reinterpret_cast<kal_item*>(&item), &child),
+  ASSERT_EQ(kal_node_add_item(tree.get(), tree.root(), reinterpret_cast<kal_item*>(&item), &child),
             KAL_STATUS_OK);
   Visitor visitor;
   EXPECT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor),
@@ -166,12 +166,12 @@ TEST(NativeTreeTest, KeyThatIsNotUtf8IsRefusedWithItsOffset) {
 
 TEST(NativeTreeTest, DuplicateKeyIsRefusedByNameAndLeavesTheTree) {
   Tree tree;
-  childAdd(tree.root(), u"red", u"Rot");
+  childAdd(tree, tree.root(), u"red", u"Rot");
   const std::string sBefore = picture(tree.root());
   kal_node* child = nullptr;
-  EXPECT_EQ(
-      kal_node_add_texts(tree.root(), units(u"red"), 3, units(u"x"), 1, units(u"y"), 1, &child),
-      KAL_STATUS_DUPLICATE_KEY);
+  EXPECT_EQ(kal_node_add_texts(tree.get(), tree.root(), units(u"red"), 3, units(u"x"), 1,
+                               units(u"y"), 1, &child),
+            KAL_STATUS_DUPLICATE_KEY);
   EXPECT_EQ(kal::test::lastMessage(), "duplicate key 'red'");
   EXPECT_EQ(child, nullptr);
   EXPECT_EQ(picture(tree.root()), sBefore);
@@ -179,20 +179,22 @@ TEST(NativeTreeTest, DuplicateKeyIsRefusedByNameAndLeavesTheTree) {
 
 TEST(NativeTreeTest, NodeAddCopiesAnItemOfTheSameTree) {
   Tree tree;
-  kal_node* colours = childAdd(tree.root(), u"colours", u"Farben", u"Töne");
+  kal_node* colours = childAdd(tree, tree.root(), u"colours", u"Farben", u"Töne");
   kal_node* copy = nullptr;
-  ASSERT_EQ(kal_node_add_item(colours, kal_node_item(colours), &copy), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_add_item(tree.get(), colours, kal_node_item(colours), &copy), KAL_STATUS_OK);
   EXPECT_EQ(textGet(kal_node_item(copy), KAL_FIELD_DESCRIPTION), u"Töne");
-  ASSERT_EQ(kal_item_text_set(kal_node_item(copy), KAL_FIELD_NAME, units(u"x"), 1), KAL_STATUS_OK);
+  ASSERT_EQ(kal_item_text_set(tree.get(), kal_node_item(copy), KAL_FIELD_NAME, units(u"x"), 1),
+            KAL_STATUS_OK);
   EXPECT_EQ(textGet(kal_node_item(colours), KAL_FIELD_NAME), u"Farben");
 }
 
 TEST(NativeTreeTest, FindSearchesBreadthFirst) {
   Tree tree;
-  kal_node* a = childAdd(tree.root(), u"a");
-  kal_node* deep = childAdd(a, u"target", u"deep");
-  kal_node* b = childAdd(tree.root(), u"b");
-  ASSERT_EQ(kal_item_text_set(kal_node_item(b), KAL_FIELD_ID, units(u"target"), 6), KAL_STATUS_OK);
+  kal_node* a = childAdd(tree, tree.root(), u"a");
+  kal_node* deep = childAdd(tree, a, u"target", u"deep");
+  kal_node* b = childAdd(tree, tree.root(), u"b");
+  ASSERT_EQ(kal_item_text_set(tree.get(), kal_node_item(b), KAL_FIELD_ID, units(u"target"), 6),
+            KAL_STATUS_OK);
   kal_node* found = nullptr;
   ASSERT_EQ(kal_node_find(tree.root(), units(u"target"), 6, &found), KAL_STATUS_OK);
   EXPECT_EQ(found, b);
@@ -207,7 +209,7 @@ TEST(NativeTreeTest, RecordsAreCountedUntilDestroyed) {
   const int64_t before = kal_records_live_count();
   {
     Tree tree;
-    childAdd(tree.root(), u"a");
+    childAdd(tree, tree.root(), u"a");
     EXPECT_EQ(kal_records_live_count(), before + 1);
   }
   EXPECT_EQ(kal_records_live_count(), before);

@@ -16,6 +16,7 @@ KAL_FUNCTION(kal_last_error_message);
 KAL_FUNCTION(kal_records_live_count);
 KAL_FUNCTION(kal_tree_create);
 KAL_FUNCTION(kal_tree_destroy);
+KAL_FUNCTION(kal_tree_root);
 KAL_FUNCTION(kal_node_item);
 KAL_FUNCTION(kal_node_add_texts);
 KAL_FUNCTION(kal_node_find);
@@ -132,29 +133,32 @@ static int32_t bufferWrite(void* context, const uint8_t* bytes, int32_t count) {
   return 0;
 }
 
-static kal_node* pTreeMake(void) {
-  kal_node* root = NULL;
+static kal_tree* pTreeMake(void) {
+  kal_tree* tree = NULL;
   kal_node* child = NULL;
   kal_node* grandchild = NULL;
-  vCheck(p_kal_tree_create(&root) == KAL_STATUS_OK, "tree create");
-  vCheck(p_kal_node_add_texts(root, kKey, KAL_UNITS(kKey), kName, KAL_UNITS(kName), kDescription,
-                              KAL_UNITS(kDescription), &child) == KAL_STATUS_OK,
+  vCheck(p_kal_tree_create(&tree) == KAL_STATUS_OK, "tree create");
+  kal_node* root = p_kal_tree_root(tree);
+  vCheck(p_kal_node_add_texts(tree, root, kKey, KAL_UNITS(kKey), kName, KAL_UNITS(kName),
+                              kDescription, KAL_UNITS(kDescription), &child) == KAL_STATUS_OK,
          "child add");
   for (int i = 0; i < 200; ++i) {
     const uint16_t id[3] = {(uint16_t)('a' + i / 100), (uint16_t)('0' + i / 10 % 10),
                             (uint16_t)('0' + i % 10)};
-    vCheck(p_kal_node_add_texts(child, id, KAL_UNITS(id), kName, KAL_UNITS(kName), kDescription,
-                                KAL_UNITS(kDescription), &grandchild) == KAL_STATUS_OK,
-           "grandchild add");
+    vCheck(
+        p_kal_node_add_texts(tree, child, id, KAL_UNITS(id), kName, KAL_UNITS(kName), kDescription,
+                             KAL_UNITS(kDescription), &grandchild) == KAL_STATUS_OK,
+        "grandchild add");
   }
-  vCheck(p_kal_node_add_texts(root, kKey, KAL_UNITS(kKey), kName, KAL_UNITS(kName), kDescription,
-                              KAL_UNITS(kDescription), &grandchild) == KAL_STATUS_DUPLICATE_KEY,
-         "a duplicate key is refused");
+  vCheck(
+      p_kal_node_add_texts(tree, root, kKey, KAL_UNITS(kKey), kName, KAL_UNITS(kName), kDescription,
+                           KAL_UNITS(kDescription), &grandchild) == KAL_STATUS_DUPLICATE_KEY,
+      "a duplicate key is refused");
   kal_node* found = NULL;
   const uint16_t wanted[] = {'b', '9', '9'};
   vCheck(p_kal_node_find(root, wanted, KAL_UNITS(wanted), &found) == KAL_STATUS_OK && found != NULL,
          "find");
-  return root;
+  return tree;
 }
 
 int main(void) {
@@ -167,6 +171,7 @@ int main(void) {
   KAL_LOAD(library, kal_records_live_count);
   KAL_LOAD(library, kal_tree_create);
   KAL_LOAD(library, kal_tree_destroy);
+  KAL_LOAD(library, kal_tree_root);
   KAL_LOAD(library, kal_node_item);
   KAL_LOAD(library, kal_node_add_texts);
   KAL_LOAD(library, kal_node_find);
@@ -177,9 +182,9 @@ int main(void) {
   KAL_LOAD(library, kal_node_read_stream);
   KAL_LOAD(library, kal_node_write_stream);
 
-  kal_node* tree = pTreeMake();
+  kal_tree* tree = pTreeMake();
   static struct Picture expected, actual;
-  vPicture(tree, &expected);
+  vPicture(p_kal_tree_root(tree), &expected);
 
   /* The file: its name in UTF-8, as a host passes it, in the temporary folder. */
   wchar_t wideName[MAX_PATH + 32];
@@ -190,30 +195,34 @@ int main(void) {
   int nameLength = WideCharToMultiByte(CP_UTF8, 0, wideName, -1, name, sizeof name, NULL, NULL);
   vCheck(nameLength > 1, "file name to UTF-8");
   int32_t boResult = 0;
-  vCheck(p_kal_node_write_file(tree, name, nameLength - 1, &boResult) == KAL_STATUS_OK && boResult,
+  vCheck(p_kal_node_write_file(p_kal_tree_root(tree), name, nameLength - 1, &boResult) ==
+                 KAL_STATUS_OK &&
+             boResult,
          "save to the file");
   vCheck(GetFileAttributesW(wideName) != INVALID_FILE_ATTRIBUTES, "the file has its wide name");
-  kal_node* fromFile = NULL;
+  kal_tree* fromFile = NULL;
   vCheck(p_kal_tree_create(&fromFile) == KAL_STATUS_OK, "tree create");
-  vCheck(
-      p_kal_node_read_file(fromFile, name, nameLength - 1, &boResult) == KAL_STATUS_OK && boResult,
-      "load from the file");
-  vPicture(fromFile, &actual);
+  vCheck(p_kal_node_read_file(fromFile, p_kal_tree_root(fromFile), name, nameLength - 1,
+                              &boResult) == KAL_STATUS_OK &&
+             boResult,
+         "load from the file");
+  vPicture(p_kal_tree_root(fromFile), &actual);
   vCheck(boSamePicture(&expected, &actual), "the file's tree equals the saved one");
 
   /* The stream: saved through the write callbacks, loaded through the read callback. */
   static struct Buffer buffer;
-  vCheck(p_kal_node_write_stream(tree, bufferWritable, bufferWrite, &buffer, &boResult) ==
-                 KAL_STATUS_OK &&
+  vCheck(p_kal_node_write_stream(tree, p_kal_tree_root(tree), bufferWritable, bufferWrite, &buffer,
+                                 &boResult) == KAL_STATUS_OK &&
              boResult,
          "save to the stream");
   vCheck(buffer.writes > 1, "the save went through several blocks");
-  kal_node* fromStream = NULL;
+  kal_tree* fromStream = NULL;
   vCheck(p_kal_tree_create(&fromStream) == KAL_STATUS_OK, "tree create");
-  vCheck(p_kal_node_read_stream(fromStream, bufferRead, &buffer, &boResult) == KAL_STATUS_OK &&
+  vCheck(p_kal_node_read_stream(fromStream, p_kal_tree_root(fromStream), bufferRead, &buffer,
+                                &boResult) == KAL_STATUS_OK &&
              boResult,
          "load from the stream");
-  vPicture(fromStream, &actual);
+  vPicture(p_kal_tree_root(fromStream), &actual);
   vCheck(boSamePicture(&expected, &actual), "the stream's tree equals the saved one");
 
   p_kal_tree_destroy(tree);

@@ -20,21 +20,21 @@ internal static unsafe class NativeCallbacks
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     private delegate int BlockWriteCallback(IntPtr context, byte* bytes, int count);
 
-    internal static Status ReadStream(IntPtr node, IntPtr context, out int boResult)
+    internal static Status ReadStream(IntPtr tree, IntPtr node, IntPtr context, out int boResult)
     {
         BlockReadCallback blockRead = StreamCall.BlockRead;
         Status status = NativeMethods.kal_node_read_stream(
-            node, Marshal.GetFunctionPointerForDelegate(blockRead), context, out boResult);
+            tree, node, Marshal.GetFunctionPointerForDelegate(blockRead), context, out boResult);
         GC.KeepAlive(blockRead);
         return status;
     }
 
-    internal static Status WriteStream(IntPtr node, IntPtr context, out int boResult)
+    internal static Status WriteStream(IntPtr tree, IntPtr node, IntPtr context, out int boResult)
     {
         CanWriteCallback canWrite = StreamCall.CanWrite;
         BlockWriteCallback blockWrite = StreamCall.BlockWrite;
         Status status = NativeMethods.kal_node_write_stream(
-            node, Marshal.GetFunctionPointerForDelegate(canWrite), Marshal.GetFunctionPointerForDelegate(blockWrite),
+            tree, node, Marshal.GetFunctionPointerForDelegate(canWrite), Marshal.GetFunctionPointerForDelegate(blockWrite),
             context, out boResult);
         GC.KeepAlive(canWrite);
         GC.KeepAlive(blockWrite);

@@ -9,13 +9,13 @@ namespace kal.bridge.definition;
 /// </summary>
 internal static unsafe class NativeCallbacks
 {
-    internal static Status ReadStream(IntPtr node, IntPtr context, out int boResult) =>
+    internal static Status ReadStream(IntPtr tree, IntPtr node, IntPtr context, out int boResult) =>
         NativeMethods.kal_node_read_stream(
-            node, (IntPtr)(delegate* unmanaged<IntPtr, byte*, int, int*, int>)&BlockRead, context, out boResult);
+            tree, node, (IntPtr)(delegate* unmanaged<IntPtr, byte*, int, int*, int>)&BlockRead, context, out boResult);
 
-    internal static Status WriteStream(IntPtr node, IntPtr context, out int boResult) =>
+    internal static Status WriteStream(IntPtr tree, IntPtr node, IntPtr context, out int boResult) =>
         NativeMethods.kal_node_write_stream(
-            node, (IntPtr)(delegate* unmanaged<IntPtr, int*, int>)&CanWrite,
+            tree, node, (IntPtr)(delegate* unmanaged<IntPtr, int*, int>)&CanWrite,
             (IntPtr)(delegate* unmanaged<IntPtr, byte*, int, int>)&BlockWrite, context, out boResult);
 
     [UnmanagedCallersOnly]
