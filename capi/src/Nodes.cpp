@@ -7,7 +7,7 @@
 #include "Failure.h"
 #include "Records.h"
 #include "Texts.h"
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 #include "str/Utf.h"
 
 namespace kal::native {

@@ -6,8 +6,8 @@
 #include "AsciiRun.h"
 #include "ConversionPath.h"
 #include "kal/str/Utf8.h"
+#include "kal/str/UtfConvert.h"
 #include "kal/str/UtfError.h"
-#include "kal/str/details/UtfConvertImpl.h"
 
 #if defined(__x86_64__)
 #include <array>
