@@ -22,10 +22,11 @@ class TreeWalk {
     Event m_event = Event::Enter;
     const std::string* m_pKey = nullptr;  // the node's key in its parent; null for the top
     const Node* m_pNode = nullptr;
-    std::size_t m_depth = 0;  // levels below the top
+    std::size_t m_depth = 0;          // levels below the top
+    const Node* m_pParent = nullptr;  // the node whose children map holds it; null for the top
   };
 
-  explicit TreeWalk(const Node& top) : m_step{Event::Enter, nullptr, &top, 0} {}
+  explicit TreeWalk(const Node& top) : m_step{Event::Enter, nullptr, &top, 0, nullptr} {}
 
   // Moves to the next step: the first call enters the top, the last true one leaves it.
   bool boNext() {
@@ -48,11 +49,13 @@ class TreeWalk {
     Frame& frame = m_frames.back();
     if (frame.m_next != frame.m_end) {
       const auto& [sKey, child] = *frame.m_next++;
-      m_step = {Event::Enter, &sKey, &child, m_frames.size()};
+      m_step = {Event::Enter, &sKey, &child, m_frames.size(), frame.m_pNode};
       vEntered(child);
       return true;
     }
-    m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, m_frames.size() - 1};
+    const std::size_t depth = m_frames.size() - 1;
+    m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, depth,
+              depth > 0 ? m_frames[depth - 1].m_pNode : nullptr};
     m_frames.pop_back();
     return true;
   }

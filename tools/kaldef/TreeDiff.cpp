@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "definition/TreeWalk.h"
 #include "kaldef/KeyPath.h"
+#include "kaldef/KeyedWalk.h"
 #include "kaldef/LineEscape.h"
 
 namespace kal::tools {
@@ -10,15 +12,7 @@ namespace kal::tools {
 namespace {
 
 using Children = definition::Node::Children;
-
-// Two nodes under the same key path, either of them missing, and how far the walk
-// through their children has got.
-struct Frame {
-  Children::const_iterator m_before;
-  Children::const_iterator m_beforeEnd;
-  Children::const_iterator m_after;
-  Children::const_iterator m_afterEnd;
-};
+using definition::TreeWalk;
 
 class DiffWriter {
  public:
@@ -26,42 +20,50 @@ class DiffWriter {
 
   bool boChanged() const { return m_boChanged; }
 
-  // Writes the line of the pair, if any, and starts on their children.
-  void vEnter(const definition::Node* pBefore, const definition::Node* pAfter) {
-    static const Children kNone;
-    if (pBefore == nullptr || pAfter == nullptr) {
-      vWholeLineAppend(pBefore != nullptr ? '-' : '+', pBefore != nullptr ? *pBefore : *pAfter);
-    } else {
-      vChangeLineAppend(pBefore->item(), pAfter->item());
-    }
-    const Children& before = pBefore != nullptr ? pBefore->children() : kNone;
-    const Children& after = pAfter != nullptr ? pAfter->children() : kNone;
-    m_frames.push_back({before.begin(), before.end(), after.begin(), after.end()});
-  }
-
+  // Walks `before`, pairing each node with the node of `after` under the same key path.
+  // The children of `after` that `before` lacks come out where their keys fall among the
+  // children of `before`, each with its whole subtree.
   void vWalk(const definition::Node& before, const definition::Node& after) {
-    vEnter(&before, &after);
-    while (!m_frames.empty()) {
-      Frame& frame = m_frames.back();
-      const bool boBefore = frame.m_before != frame.m_beforeEnd;
-      const bool boAfter = frame.m_after != frame.m_afterEnd;
-      if (!boBefore && !boAfter) {
-        m_frames.pop_back();
-        if (!m_keys.empty()) {
+    static const Children kNone;
+    // Per node the walk is in: the children of its partner in `after` not yet reached.
+    struct Open {
+      Children::const_iterator m_next;
+      Children::const_iterator m_end;
+    };
+    std::vector<Open> open;
+    for (TreeWalk walk(before); walk.boNext();) {
+      const TreeWalk::Step& step = walk.step();
+      if (step.m_event == TreeWalk::Event::Leave) {
+        for (Open& rest = open.back(); rest.m_next != rest.m_end; ++rest.m_next) {
+          vAddedAppend(*rest.m_next);
+        }
+        open.pop_back();
+        if (step.m_depth > 0) {
           m_keys.pop_back();
         }
         continue;
       }
-      const bool boTakeBefore =
-          boBefore && (!boAfter || frame.m_before->first <= frame.m_after->first);
-      const bool boTakeAfter =
-          boAfter && (!boBefore || frame.m_after->first <= frame.m_before->first);
-      const definition::Node* const pBefore = boTakeBefore ? &frame.m_before->second : nullptr;
-      const definition::Node* const pAfter = boTakeAfter ? &frame.m_after->second : nullptr;
-      m_keys.push_back(boTakeBefore ? &frame.m_before->first : &frame.m_after->first);
-      frame.m_before = boTakeBefore ? std::next(frame.m_before) : frame.m_before;
-      frame.m_after = boTakeAfter ? std::next(frame.m_after) : frame.m_after;
-      vEnter(pBefore, pAfter);
+      const definition::Node* pAfter = &after;
+      if (step.m_depth > 0) {
+        Open& partner = open.back();
+        for (; partner.m_next != partner.m_end && partner.m_next->first < *step.m_pKey;
+             ++partner.m_next) {
+          vAddedAppend(*partner.m_next);
+        }
+        pAfter = nullptr;
+        if (partner.m_next != partner.m_end && partner.m_next->first == *step.m_pKey) {
+          pAfter = &partner.m_next->second;
+          ++partner.m_next;
+        }
+        m_keys.push_back(step.m_pKey);
+      }
+      if (pAfter == nullptr) {
+        vWholeLineAppend('-', *step.m_pNode);
+      } else {
+        vChangeLineAppend(step.m_pNode->item(), pAfter->item());
+      }
+      const Children& partnerChildren = pAfter != nullptr ? pAfter->children() : kNone;
+      open.push_back({partnerChildren.begin(), partnerChildren.end()});
     }
   }
 
@@ -71,6 +73,15 @@ class DiffWriter {
     m_out += mark;
     m_out += ' ';
     m_out += sKeyPath(m_keys);
+  }
+
+  // A line for the entry of `after` that `before` lacks and for each node below it.
+  void vAddedAppend(const Children::value_type& entry) {
+    m_keys.push_back(&entry.first);
+    vKeyedWalk(entry.second, m_keys,
+               [this](const definition::Node& node, const std::vector<const std::string*>&,
+                      std::size_t) { vWholeLineAppend('+', node); });
+    m_keys.pop_back();
   }
 
   void vWholeLineAppend(char mark, const definition::Node& node) {
@@ -109,8 +120,7 @@ class DiffWriter {
   }
 
   std::string& m_out;
-  std::vector<Frame> m_frames;
-  std::vector<const std::string*> m_keys;
+  std::vector<const std::string*> m_keys;  // from the root down to the node the walk is in
   bool m_boChanged = false;
 };
 

@@ -1,7 +1,5 @@
 #include "kaldef/TreeJsonLines.h"
 
-#include <utility>
-
 #include "kaldef/JsonMember.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/KeyedWalk.h"
@@ -11,7 +9,7 @@ namespace kal::tools {
 
 void vTreeJsonLinesAppend(std::string& out, const definition::Node& top,
                           std::vector<const std::string*> topKeys) {
-  vKeyedWalk(top, std::move(topKeys),
+  vKeyedWalk(top, topKeys,
              [&](const definition::Node& node, const std::vector<const std::string*>& keys,
                  std::size_t depth) {
                // Key paths are valid UTF-8: every other byte is written as %XX.
