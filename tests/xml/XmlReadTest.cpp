@@ -7,16 +7,19 @@
 #include <sstream>
 
 #include "DocumentCorpus.h"
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
 #include "definition/XmlDocument.h"
 #include "support/AllocationControl.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
 
+using kal::test::TemporaryDirectory;
 using kal::test::treePicture;
+using kal::test::vFileWrite;
 
 using ::testing::HasSubstr;
 
