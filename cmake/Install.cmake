@@ -7,8 +7,8 @@ set(kal_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/KalDefinitionBridge)
 set(kal_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KalDefinitionBridge)
 
 set(kal_exported_targets
-  KalDefinitionBridge KalHostRuntime KalString KalStr KalDefinitionModel KalDefinition
-  KalDefinitionXml)
+  KalDefinitionBridge KalHostRuntime KalString KalStringInline KalStr KalDefinitionModel
+  KalDefinition KalDefinitionXml)
 set_target_properties(KalDefinitionBridge KalHostRuntime KalString KalDefinition KalDefinitionXml
   PROPERTIES INSTALL_RPATH "$ORIGIN")
 
