@@ -1,7 +1,5 @@
 #include "kaldef/JsonTreeRead.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "kal/definition/DuplicateKeyError.h"
 #include "kal/definition/TreeEdit.h"
 #include "kal/definition/xml/Base64.h"
+#include "kal/definition/xml/FileRead.h"
 #include "kal/str/Utf16.h"
 #include "kal/str/Utf8.h"
 #include "kaldef/LineEscape.h"
@@ -64,10 +63,7 @@ class ByteSource {
 
  private:
   bool boFill() {
-    ssize_t received = 0;
-    do {
-      received = ::read(m_fd, m_block.data(), m_block.size());
-    } while (received < 0 && errno == EINTR);
+    const std::ptrdiff_t received = definition::xml::blockRead(m_fd, m_block);
     if (received < 0) {
       throw Refusal{0, 0, std::string("cannot read the input: ") + std::strerror(errno)};
     }
