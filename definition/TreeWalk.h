@@ -22,11 +22,10 @@ class TreeWalk {
     Event m_event = Event::Enter;
     const std::string* m_pKey = nullptr;  // the node's key in its parent; null for the top
     const Node* m_pNode = nullptr;
-    std::size_t m_depth = 0;          // levels below the top
-    const Node* m_pParent = nullptr;  // the node whose children map holds it; null for the top
+    std::size_t m_depth = 0;  // levels below the top
   };
 
-  explicit TreeWalk(const Node& top) : m_step{Event::Enter, nullptr, &top, 0, nullptr} {}
+  explicit TreeWalk(const Node& top) : m_step{Event::Enter, nullptr, &top, 0} {}
 
   // Moves to the next step: the first call enters the top, the last true one leaves it.
   bool boNext() {
@@ -49,18 +48,22 @@ class TreeWalk {
     Frame& frame = m_frames.back();
     if (frame.m_next != frame.m_end) {
       const auto& [sKey, child] = *frame.m_next++;
-      m_step = {Event::Enter, &sKey, &child, m_frames.size(), frame.m_pNode};
+      m_step = {Event::Enter, &sKey, &child, m_frames.size()};
       vEntered(child);
       return true;
     }
-    const std::size_t depth = m_frames.size() - 1;
-    m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, depth,
-              depth > 0 ? m_frames[depth - 1].m_pNode : nullptr};
+    m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, m_frames.size() - 1};
     m_frames.pop_back();
     return true;
   }
 
   const Step& step() const { return m_step; }
+
+  // The node whose children map holds the step's node; null for the top. The frames hold
+  // the way down, one node a level, so the parent is the frame above the step's level.
+  const Node* pParentGet() const {
+    return m_step.m_depth == 0 ? nullptr : m_frames[m_step.m_depth - 1].m_pNode;
+  }
 
   // After an Enter: the entered node's children are passed over, the next step leaves it.
   // After a Leave it does nothing.

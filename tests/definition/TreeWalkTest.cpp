@@ -37,8 +37,8 @@ class TreeWalkTest : public testing::Test {
       const std::string sKey = step.m_pKey == nullptr ? "-" : *step.m_pKey;
       const bool boEnter = step.m_event == TreeWalk::Event::Enter;
       steps += (boEnter ? "+" : "-") + sKey + "@" + std::to_string(step.m_depth);
-      if (step.m_pParent != nullptr) {
-        steps += "<" + step.m_pParent->item().sIdGet();
+      if (walk.pParentGet() != nullptr) {
+        steps += "<" + walk.pParentGet()->item().sIdGet();
       }
       if (boEnter) {
         steps += "=" + step.m_pNode->item().sIdGet();
@@ -81,7 +81,7 @@ TEST(TreeWalkLeafTest, ALoneNodeIsEnteredAndLeft) {
   EXPECT_EQ(walk.step().m_event, TreeWalk::Event::Enter);
   EXPECT_EQ(walk.step().m_pNode, &leaf);
   EXPECT_EQ(walk.step().m_pKey, nullptr);
-  EXPECT_EQ(walk.step().m_pParent, nullptr);
+  EXPECT_EQ(walk.pParentGet(), nullptr);
   ASSERT_TRUE(walk.boNext());
   EXPECT_EQ(walk.step().m_event, TreeWalk::Event::Leave);
   EXPECT_EQ(walk.step().m_pNode, &leaf);

@@ -30,7 +30,7 @@ NodeEntry nodeEntryFind(Node& top, const Node& node) {
     if (step.m_pNode == &node) {
       // The walk reads through const; the parent is a node of `top`'s tree, which the
       // caller may change.
-      return {const_cast<Node*>(step.m_pParent), step.m_pKey};
+      return {const_cast<Node*>(walk.pParentGet()), step.m_pKey};
     }
   }
   return {};
