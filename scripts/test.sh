@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/format-check.sh"
+bash "$root/scripts/layer-check.sh"
 
 bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKAL_WERROR=ON
 (cd "$root/build/release" && ctest --output-on-failure --parallel "$jobs")
