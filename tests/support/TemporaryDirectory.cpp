@@ -21,11 +21,16 @@ TemporaryDirectory::TemporaryDirectory(const std::filesystem::path& prefix) {
     for (int letter = 0; letter < 8; ++letter) {
       name += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
     }
+    const std::filesystem::path candidate = parent / name;
     // False, without an error, when the name is taken: another one is tried.
-    if (std::filesystem::create_directory(parent / name, error)) {
-      m_path = parent / name;
-      std::filesystem::permissions(m_path, std::filesystem::perms::owner_all);
-      return;
+    if (std::filesystem::create_directory(candidate, error)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+      if (!error) {
+        m_path = candidate;
+        return;
+      }
+      std::error_code ignored;
+      std::filesystem::remove(candidate, ignored);
     }
     if (error) {
       break;

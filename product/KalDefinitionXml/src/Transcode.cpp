@@ -48,21 +48,22 @@ Utf16Transcoded utf16Transcode(std::string_view bytes, bool boBigEndian, bool bo
   // of the slice's size; a slice never ends between the two halves of a pair.
   constexpr std::size_t kSliceUnits = 4096;
   char16_t units[kSliceUnits];
+  const auto unitAt = [bytes, boBigEndian](std::size_t offset) {
+    const auto first = static_cast<unsigned char>(bytes[offset]);
+    const auto second = static_cast<unsigned char>(bytes[offset + 1]);
+    return static_cast<char16_t>(boBigEndian ? first << 8 | second : second << 8 | first);
+  };
   std::size_t unitsLeft = bytes.size() / 2;
   // A high surrogate at the end waits for its low half, unless no more input comes.
-  if (!boFinal && unitsLeft > 0) {
-    const std::size_t last = 2 * (unitsLeft - 1);
-    const auto high = static_cast<unsigned char>(bytes[boBigEndian ? last : last + 1]);
-    unitsLeft -= (high & 0xFC) == 0xD8 ? 1 : 0;
+  if (!boFinal && unitsLeft > 0 && str::boHighSurrogate(unitAt(2 * (unitsLeft - 1)))) {
+    --unitsLeft;
   }
   out.reserve(out.size() + unitsLeft * 3);
   std::size_t taken = 0;
   while (unitsLeft > 0) {
     std::size_t count = std::min(unitsLeft, kSliceUnits);
     for (std::size_t i = 0; i < count; ++i) {
-      const auto first = static_cast<unsigned char>(bytes[taken + 2 * i]);
-      const auto second = static_cast<unsigned char>(bytes[taken + 2 * i + 1]);
-      units[i] = static_cast<char16_t>(boBigEndian ? first << 8 | second : second << 8 | first);
+      units[i] = unitAt(taken + 2 * i);
     }
     if (count < unitsLeft && str::boHighSurrogate(units[count - 1])) {
       --count;  // the pair goes whole into the next slice
