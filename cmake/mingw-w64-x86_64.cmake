@@ -1,5 +1,5 @@
-# Cross build for Windows x64 with Debian's MinGW-w64 (posix threads), run under Wine:
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Cross build for Windows x64 with Debian's MinGW-w64 (posix threads), run under Wine; the
+# preset "windows" of CMakePresets.json uses it: cmake --preset windows
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -1,21 +1,18 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release and runs every one of them, printing every figure and
-# each target's verdict: the native speed benchmarks (Google Benchmark, each benchmark
-# repeated three times, medians compared), native peak memory, then the .NET benchmarks
-# (BenchmarkDotNet, in one run, on documents and texts the native generators write) and
-# the .NET peak memory, each memory case in a process of its own.
+# The benchmark job: builds the benchmarks in release (build/bench-release) and runs every one
+# of them, printing every figure and each target's verdict: the native speed benchmarks
+# (Google Benchmark, each benchmark repeated three times, medians compared), native peak
+# memory, then the .NET benchmarks (BenchmarkDotNet, in one run, on documents and texts the
+# native generators write) and the .NET peak memory, each memory case in a process of its own.
 # Arguments go to every Google Benchmark program after the defaults, e.g.
 # --benchmark_filter=load or --benchmark_repetitions=1. KAL_BENCH_DOTNET_FILTER selects
 # .NET benchmarks (BenchmarkDotNet's --filter, default '*'); KAL_BENCH_PARTS says which
 # parts run (default "native dotnet"); KAL_BUILD_JOBS caps the build's parallel jobs.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build/bench-release"
-bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKAL_BUILD_BENCHMARKS=ON \
-  -DKAL_BUILD_TESTS=OFF -DKAL_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" --target kal_benchmarks KalDefinitionNative \
-  --parallel "${KAL_BUILD_JOBS:-$(nproc)}" >/dev/null
+source "$(dirname "$0")/lib.sh"
+build="$kal_root/build/bench-release"
+bash "$kal_root/scripts/setup.sh"
+kal_build bench >/dev/null
 parts=" ${KAL_BENCH_PARTS:-native dotnet} "
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -37,8 +34,7 @@ if [[ $parts == *" native "* ]]; then
 fi
 
 if [[ $parts == *" dotnet "* ]]; then
-  export DOTNET_NOLOGO=1 DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
-  project="$root/dotnet/KalDefinitionBridge.Benchmarks"
+  project="$kal_root/dotnet/KalDefinitionBridge.Benchmarks"
   dotnet build "$project" -c Release --nologo -v q -o "$build/dotnet" \
     -p:KalNativeDirectory="$build/capi/stage/" -p:KalBenchBuildDirectory="$build/" \
     >"$scratch/dotnet-build.log" 2>&1 || { cat "$scratch/dotnet-build.log"; exit 1; }

@@ -1,25 +1,33 @@
 # Bash completion for kaldef: commands, each command's options, the fields of get, and
-# file names where a FILE stands (JSON files for import). Identifiers are not completed:
-# that would mean loading the document on every TAB.
+# file names where a FILE or an -o OUTPUT stands (JSON files for import). Nodes are not
+# completed: that would mean loading the document on every TAB.
 
 _kaldef() {
   local current=${COMP_WORDS[COMP_CWORD]}
   local previous=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="check show find get paths diff format import add set remove move"
+  local commands="new check show find get paths diff format import add set remove move"
   if [ "$COMP_CWORD" -eq 1 ]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$current")
     return
   fi
   local command=${COMP_WORDS[1]}
-  local options=""
+  local options="" edit_options="-o --first --quiet"
   case $command in
-    show) options="--json --json-lines" ;;
+    new) options="--force --id --name --description" ;;
+    show) options="--json --json-lines --path --first" ;;
     find) options="--all --name" ;;
-    format) options="--check -i" ;;
-    set) options="--id --name --description" ;;
+    get) options="--first" ;;
+    diff) options="--no-moves" ;;
+    format) options="--check -i -o --quiet" ;;
+    add | remove | move) options=$edit_options ;;
+    set) options="$edit_options --id --name --description" ;;
   esac
   case $previous in
     --name | --id | --description)
+      return
+      ;;
+    -o)
+      mapfile -t COMPREPLY < <(compgen -f -- "$current")
       return
       ;;
   esac
@@ -31,7 +39,7 @@ _kaldef() {
   local operand=0 i
   for ((i = 2; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --name | --id | --description) ((i++)) ;;
+      --name | --id | --description | -o) ((i++)) ;;
       -*) ;;
       *) ((operand++)) ;;
     esac

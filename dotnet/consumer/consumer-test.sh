@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
-# The package consumer tests: packs KalDefinitionBridge into a local folder feed, creates new
-# console projects (net10.0, and net48 run under Mono) that reference the package from that
-# feed, builds and runs them.
-# REQUIRES: the native library is built (CMake target KalDefinitionNative in build/release),
-# and the Windows one (build/windows, scripts/windows-test.sh).
-# Its own package cache keeps an earlier package of the same version from being used.
+# The package consumer tests: makes the package into a local folder feed with the pack command
+# (scripts/pack.sh), creates new console projects (net10.0, and net48 run under Mono) that
+# reference the package from that feed, builds and runs them.
+# The consumers' own package cache keeps an earlier package of the same version from being
+# used.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work="$root/build/package-consumer"
+source "$(dirname "$0")/../../scripts/lib.sh"
+work="$kal_root/build/package-consumer"
 rm -rf "$work"
-mkdir -p "$work/feed"
-export DOTNET_NOLOGO=1 DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
-export NUGET_PACKAGES="$work/packages"
+package=$(bash "$kal_root/scripts/pack.sh" "$work/feed")
 
-dotnet pack "$root/dotnet/KalDefinitionBridge/KalDefinitionBridge.csproj" -c Release --nologo -v q \
-  -o "$work/feed"
-package="$work/feed/KalDefinitionBridge.0.0.0.nupkg"
+export NUGET_PACKAGES="$work/packages"
 for entry in lib/net8.0/KalDefinitionBridge.dll lib/net48/KalDefinitionBridge.dll \
   runtimes/linux-x64/native/libKalDefinitionNative.so runtimes/win-x64/native/KalDefinitionNative.dll \
   build/net48/KalDefinitionBridge.targets; do
@@ -38,7 +33,7 @@ consumer_make() {
   </packageSources>
 </configuration>
 CONFIG
-  cp "$root/dotnet/consumer/Program.cs" "$project/Program.cs"
+  cp "$kal_root/dotnet/consumer/Program.cs" "$project/Program.cs"
 }
 
 consumer_make consumer

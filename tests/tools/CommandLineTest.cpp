@@ -1,6 +1,9 @@
 // The command line itself: usage errors, --help and --version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "ToolProcess.h"
 
 namespace kal::tools::test {
@@ -8,25 +11,14 @@ namespace {
 
 using test::PrintTo;
 
-const std::string kUsage =
-    "Usage: kaldef check FILE...\n"
-    "       kaldef show [--json | --json-lines] FILE [ID]\n"
-    "       kaldef find [--all] FILE ID | [--all] --name PATTERN FILE\n"
-    "       kaldef get FILE ID id|name|description\n"
-    "       kaldef paths FILE\n"
-    "       kaldef diff FILE1 FILE2\n"
-    "       kaldef format [--check | -i] FILE...\n"
-    "       kaldef import FILE.json\n"
-    "       kaldef add FILE PARENT-ID ID [NAME [DESCRIPTION]]\n"
-    "       kaldef set FILE ID [--id NEW-ID] [--name NAME] [--description DESCRIPTION]\n"
-    "       kaldef remove FILE ID\n"
-    "       kaldef move FILE ID NEW-PARENT-ID\n"
-    "       kaldef --help | --version\n";
-
-// How the outline indents deep trees, in the words both --help and the README use.
+// How the outline indents deep trees, in the words both --help and the kaldef guide use.
 const std::string kIndentationRule =
     "Deeper than 32 levels the indentation stays at 32 levels and each line starts with "
     "[depth N].";
+
+const std::vector<std::string> kCommands = {"new",   "check",  "show",   "find",   "get",
+                                            "paths", "diff",   "format", "import", "add",
+                                            "set",   "remove", "move"};
 
 struct UsageErrorCase {
   const char* m_sName;
@@ -36,15 +28,22 @@ struct UsageErrorCase {
 
 class UsageErrorTest : public KaldefTest, public ::testing::WithParamInterface<UsageErrorCase> {};
 
-// A usage error prints the reason and the usage on standard error, nothing on standard
-// output, reads no file and exits 2.
-TEST_P(UsageErrorTest, ExitsTwoWithReasonAndUsage) {
+// A usage error prints the reason and where to read on (the command's help when a command
+// was named) on standard error, nothing on standard output, reads no file and exits 2.
+TEST_P(UsageErrorTest, ExitsTwoWithReasonAndWhereToReadOn) {
   vWrite("a.xml", "not a document");
-  const ToolRun result = run(GetParam().m_arguments);
+  const std::vector<std::string>& arguments = GetParam().m_arguments;
+  const std::vector<std::string> kCommands = {"new",   "check",  "show",   "find",   "get",
+                                              "paths", "diff",   "format", "import", "add",
+                                              "set",   "remove", "move"};
+  const bool boCommandNamed =
+      !arguments.empty() && std::count(kCommands.begin(), kCommands.end(), arguments.front()) > 0;
+  const ToolRun result = run(arguments);
   EXPECT_EQ(result.m_exitCode, 2);
   EXPECT_EQ(result.m_sOut, "");
-  EXPECT_EQ(result.m_sErr,
-            "kaldef: " + GetParam().m_sReason + "\n" + kUsage + "Run 'kaldef --help' for more.\n");
+  EXPECT_EQ(result.m_sErr, "kaldef: " + GetParam().m_sReason + "\nTry 'kaldef " +
+                               (boCommandNamed ? arguments.front() + " " : "") +
+                               "--help' for more information.\n");
 }
 
 const UsageErrorCase kUsageErrorCases[] = {
@@ -54,20 +53,24 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"OptionOfAnotherCommand", {"check", "--json", "a.xml"}, "unknown option \"--json\" for check"},
     {"UnknownShortOption", {"format", "-c", "a.xml"}, "unknown option \"-c\" for format"},
     {"CheckWithoutFile", {"check"}, "check takes FILE..."},
-    {"FormatWithOnlyOption", {"format", "--check"}, "format takes [--check | -i] FILE..."},
+    {"FormatWithOnlyOption",
+     {"format", "--check"},
+     "format takes [--check | -i | -o OUTPUT] [--quiet] FILE..."},
     {"FormatCheckAndInPlace",
      {"format", "--check", "-i", "a.xml"},
-     "format takes [--check | -i] FILE..."},
+     "format takes [--check | -i | -o OUTPUT] [--quiet] FILE..."},
     {"FormatInPlaceOfStandardInput",
      {"format", "-i", "-"},
      "format -i changes files in place, not standard input"},
-    {"ShowWithoutFile", {"show", "--json"}, "show takes [--json | --json-lines] FILE [ID]"},
+    {"ShowWithoutFile",
+     {"show", "--json"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"ShowWithThreeOperands",
      {"show", "a.xml", "x", "y"},
-     "show takes [--json | --json-lines] FILE [ID]"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"ShowInTwoForms",
      {"show", "--json", "--json-lines", "a.xml"},
-     "show takes [--json | --json-lines] FILE [ID]"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"FlagWithValue", {"show", "--json=yes", "a.xml"}, "unknown option \"--json=yes\" for show"},
     {"FindWithoutId",
      {"find", "a.xml"},
@@ -75,10 +78,13 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"FindByNameAndId",
      {"find", "--name", "R*", "a.xml", "red"},
      "find takes [--all] FILE ID | [--all] --name PATTERN FILE"},
-    {"GetUnknownField", {"get", "a.xml", "x", "colour"}, "get takes FILE ID id|name|description"},
+    {"GetUnknownField",
+     {"get", "a.xml", "x", "colour"},
+     "get takes [--first] FILE NODE id|name|description"},
     {"SetWithoutChange",
      {"set", "a.xml", "x"},
-     "set takes FILE ID [--id NEW-ID] [--name NAME] [--description DESCRIPTION]"},
+     "set takes [-o OUTPUT] [--first] [--quiet] FILE NODE [--id NEW-ID] [--name NAME] "
+     "[--description TEXT]"},
     {"SetValueMissing", {"set", "a.xml", "x", "--name"}, "--name needs a value"},
     {"SetValueTwice", {"set", "a.xml", "x", "--name", "a", "--name=b"}, "--name given twice"},
     {"AddIllFormedIdentifier",
@@ -90,9 +96,24 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"SetIllFormedName",
      {"set", "a.xml", "x", "--name=\xC3("},
      "--name is not valid UTF-8: \"\\xC3(\""},
-    {"EditOfStandardInput",
-     {"remove", "-", "x"},
-     "remove changes a file in place, not standard input"},
+    {"FormatInTwoForms",
+     {"format", "-i", "-o", "b.xml", "a.xml"},
+     "format takes [--check | -i | -o OUTPUT] [--quiet] FILE..."},
+    {"FormatOutputOfTwoFiles",
+     {"format", "-o", "b.xml", "a.xml", "a.xml"},
+     "format -o writes one FILE"},
+    {"PathWithoutJsonLines",
+     {"show", "--path", "a.xml"},
+     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
+    {"NewWithoutFile",
+     {"new", "--id", "r"},
+     "new takes [--force] [--id ID] [--name NAME] [--description TEXT] FILE"},
+    {"NewIllFormedName",
+     {"new", "a.xml", "--name", "\xFF"},
+     "--name is not valid UTF-8: \"\\xFF\""},
+    {"OutputOfAnotherCommand",
+     {"check", "-o", "b.xml", "a.xml"},
+     "unknown option \"-o\" for check"},
     {"StandardInputTwice",
      {"check", "-", "a.xml", "-"},
      "standard input (-) can be read only once"},
@@ -103,7 +124,7 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"VersionWithOperand", {"--version", "extra"}, "--version takes no other arguments"},
     {"HelpAmongOperands",
      {"check", "missing.xml", "--help"},
-     "unknown option \"--help\" for check"},
+     "--help stands alone after the command"},
     {"VersionAfterCommand",
      {"format", "--check", "--version"},
      "unknown option \"--version\" for format"},
@@ -116,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, UsageErrorTest, ::testing::ValuesIn(kUsage
 struct InformationCase {
   const char* m_sName;
   std::vector<std::string> m_arguments;
-  bool m_boHelp;  // --help; otherwise --version
+  std::string m_sStart;   // how standard output starts
+  std::string m_sWithin;  // and a piece of it
 };
 
 class InformationTest : public KaldefTest, public ::testing::WithParamInterface<InformationCase> {};
@@ -127,20 +149,22 @@ TEST_P(InformationTest, PrintsOnStandardOutputAndExitsZero) {
   const ToolRun result = run(GetParam().m_arguments);
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sErr, "");
-  if (GetParam().m_boHelp) {
-    EXPECT_EQ(result.m_sOut.substr(0, kUsage.size()), kUsage);
-    EXPECT_NE(result.m_sOut.find("\nExit status: 0 success; 1 not found"), std::string::npos);
-    EXPECT_EQ(result.m_sOut.back(), '\n');
-  } else {
-    EXPECT_EQ(result.m_sOut, "kaldef 0.0.0\n");
-  }
+  EXPECT_EQ(result.m_sOut.rfind(GetParam().m_sStart, 0), 0u) << result.m_sOut;
+  EXPECT_NE(result.m_sOut.find(GetParam().m_sWithin), std::string::npos) << result.m_sOut;
+  EXPECT_EQ(result.m_sOut.back(), '\n');
 }
 
 const InformationCase kInformationCases[] = {
-    {"Help", {"--help"}, true},
-    {"ShortHelp", {"-h"}, true},
-    {"HelpAfterCommand", {"show", "--help"}, true},
-    {"Version", {"--version"}, false},
+    {"Help", {"--help"}, "Usage: kaldef new ", "\nExit status: 0 success; 1 not found"},
+    {"ShortHelp", {"-h"}, "Usage: kaldef new ", "\nCommands ("},
+    // A command's help: its usage, every option, and an example.
+    {"HelpAfterCommand",
+     {"show", "--help"},
+     "Usage: kaldef show [--json | --json-lines [--path]] [--first] FILE [NODE]\n",
+     "\n  --path                with --json-lines, each line also with its whole key\n"
+     "                        path\n"},
+    {"ShortHelpAfterCommand", {"add", "-h"}, "Usage: kaldef add ", "\nExample:\n  kaldef add "},
+    {"Version", {"--version"}, "kaldef 0.0.0\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, InformationTest, ::testing::ValuesIn(kInformationCases),
@@ -167,7 +191,7 @@ TEST_F(KaldefTest, DashAsIdentifierBesideStandardInput) {
   }
 }
 
-// Whitespace and the README's code marks aside, the same words.
+// Whitespace and the guide's code marks aside, the same words.
 std::string sWords(std::string text) {
   std::erase(text, '`');
   std::string words;
@@ -180,10 +204,61 @@ std::string sWords(std::string text) {
   return words;
 }
 
-TEST_F(KaldefTest, HelpAndReadmeStateTheIndentationRuleAlike) {
+TEST_F(KaldefTest, HelpAndGuideStateTheIndentationRuleAlike) {
   const ToolRun result = run({"--help"});
   EXPECT_NE(sWords(result.m_sOut).find(kIndentationRule), std::string::npos) << result.m_sOut;
-  EXPECT_NE(sWords(sFileRead(KALDEF_README)).find(kIndentationRule), std::string::npos);
+  EXPECT_NE(sWords(sFileRead(KALDEF_GUIDE)).find(kIndentationRule), std::string::npos);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    result.push_back(line);
+  }
+  return result;
+}
+
+// The synopsis at the top of the guide is the usage --help prints, line for line.
+TEST_F(KaldefTest, GuideSynopsisIsTheUsage) {
+  std::vector<std::string> usage;
+  for (std::string line : lines(run({"--help"}).m_sOut)) {
+    if (line.empty()) {
+      break;
+    }
+    usage.push_back(line.substr(line.find("kaldef ")));
+  }
+  const std::string guide = sFileRead(KALDEF_GUIDE);
+  const std::size_t start = guide.find("```text\n") + 8;
+  EXPECT_EQ(lines(guide.substr(start, guide.find("```", start) - start)), usage);
+}
+
+// The option as roff writes it in the man page: bold, each '-' escaped.
+std::string sRoffOption(const std::string& option) {
+  std::string roff = "\\fB";
+  for (const char c : option) {
+    roff += c == '-' ? std::string("\\-") : std::string(1, c);
+  }
+  return roff + "\\fR";
+}
+
+// Every option a command's help lists is in the guide and in the man page.
+TEST_F(KaldefTest, EveryOptionOfTheHelpIsDocumented) {
+  const std::string guide = sFileRead(KALDEF_GUIDE);
+  const std::string manual = sFileRead(KALDEF_MANUAL);
+  for (const std::string& command : kCommands) {
+    const ToolRun help = run({command, "--help"});
+    ASSERT_EQ(help.m_exitCode, 0) << command;
+    EXPECT_NE(manual.find("\\fB" + command + "\\fR"), std::string::npos) << command;
+    for (const std::string& line : lines(help.m_sOut)) {
+      if (!line.starts_with("  -") || line.starts_with("  -h, --help")) {
+        continue;
+      }
+      const std::string option = line.substr(2, line.find(' ', 2) - 2);
+      EXPECT_NE(guide.find("`" + option), std::string::npos) << command << " " << option;
+      EXPECT_NE(manual.find(sRoffOption(option)), std::string::npos) << command << " " << option;
+    }
+  }
 }
 
 // Output that cannot be written is an error, not a silent success.

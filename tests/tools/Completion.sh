@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The bash completion script offers exactly the commands the tool's usage lists, each
-# command's options, and files where a FILE stands.
+# The bash completion script offers exactly the commands the tool's usage lists, exactly
+# the options each command's help lists, and files where a FILE or an OUTPUT stands.
 # Usage: Completion.sh PATH-TO-KALDEF PATH-TO-COMPLETION-SCRIPT
 set -u
 kaldef=$(realpath "$1")
@@ -32,9 +32,15 @@ completes() {
 commands=$("$kaldef" --help | sed -n 's/^\(Usage:\|      \) kaldef \([a-z]*\) .*/\2/p' | sort | tr '\n' ' ')
 completes "kaldef " "$(printf '%s\n' $commands --help --version | sort | tr '\n' ' ')"
 completes "kaldef sh" "show "
-completes "kaldef show --" "-- --help --json --json-lines "
-completes "kaldef format -" "-- --check --help -i "
-completes "kaldef set colours.xml navy --" "-- --description --help --id --name "
+for command in $commands; do
+  # The options "kaldef COMMAND --help" lists ("-h, --help" as --help), and --.
+  options=$("$kaldef" "$command" --help | sed -n 's/^  \(-[-a-z]*\).*/\1/p' | sed 's/^-h$/--help/' |
+    sort | tr '\n' ' ')
+  completes "kaldef $command -" "$(printf '%s\n' -- $options | sort | tr '\n' ' ')"
+done
+completes "kaldef set colours.xml navy --" "-- --description --first --help --id --name --quiet "
+completes "kaldef add -o " "colours.xml notes.txt tree.json "
+completes "kaldef add -o out.xml " "colours.xml notes.txt tree.json "
 completes "kaldef check " "colours.xml notes.txt tree.json "
 completes "kaldef import " "tree.json "
 completes "kaldef get colours.xml navy " "description id name "

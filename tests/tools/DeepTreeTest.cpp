@@ -59,6 +59,27 @@ TEST_F(DeepTreeTest, JsonClosesEveryLevel) {
   EXPECT_EQ(json[2 * kDepth], "]}");
 }
 
+// JSON Lines give each line its depth and key, not the whole path: the output grows with
+// the nodes, as the outline's does. A line of the chain takes under 100 bytes.
+TEST_F(DeepTreeTest, JsonLinesGrowWithTheNodesNotTheDepth) {
+  const ToolRun result = run({"show", "--json-lines", "deep.xml"});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  const std::vector<std::string> jsonLines = lines(result.m_sOut);
+  ASSERT_EQ(jsonLines.size(), kDepth + 1u);
+  EXPECT_LT(result.m_sOut.size(), 100u * (kDepth + 1));
+  EXPECT_EQ(jsonLines[kDepth],
+            "{\"depth\": 100000, \"key\": \"n100000\", \"id\": \"n100000\", \"name\": \"\", "
+            "\"description\": \"\"}");
+}
+
+// A subtree that moves to the root is one line, however deep it is.
+TEST_F(DeepTreeTest, MoveOfADeepSubtreeIsOneLine) {
+  ASSERT_EQ(run({"move", "deep.xml", "n3", "root", "-o", "moved.xml"}).m_exitCode, 0);
+  const ToolRun result = run({"diff", "deep.xml", "moved.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "moved /n1/n2/n3 -> /n3\n");
+}
+
 TEST_F(DeepTreeTest, FindGivesTheWholePath) {
   const ToolRun result = run({"find", "deep.xml", "n100000"});
   ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;

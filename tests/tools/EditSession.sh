@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A whole editing session with kaldef as a shell user runs it: a document built from
-# nothing with add, edited with set, move and remove, compared with diff, and taken
-# through show --json and import. Every step's exit status and the file's bytes after it
-# are checked. Usage: EditSession.sh PATH-TO-KALDEF
+# A whole editing session with kaldef as a shell user runs it: a document made with new,
+# built up with add, edited with set, move and remove by key path, in place and in a
+# pipeline from - to -o, compared with diff (a move in one line), formatted in place with
+# the note of the comments it drops, and taken through show --json and import. Every
+# step's exit status and the file's bytes after it are checked.
+# Usage: EditSession.sh PATH-TO-KALDEF
 set -u
 kaldef=$(realpath "$1")
 work=$(mktemp -d)
@@ -40,13 +42,14 @@ bytes_are() {
 
 declaration='<?xml version="1.0" encoding="UTF-8"?>'
 
-# From nothing: the root from a line of JSON, then its children with add.
-echo '{"id": "shop", "name": "Shop"}' | "$kaldef" import - >shop.xml
-step 0 "$kaldef" add shop.xml shop fruit Fruit
+# From nothing: the root with new, then its children with add, by identifier and by path.
+step 0 "$kaldef" new shop.xml --id shop --name Shop
+step 1 "$kaldef" new shop.xml
+step 0 "$kaldef" add shop.xml / fruit Fruit
 step 0 "$kaldef" add shop.xml fruit apple Apple 'Malus domestica'
-step 0 "$kaldef" add shop.xml fruit pear Pear
+step 0 "$kaldef" add shop.xml /fruit pear Pear
 step 0 "$kaldef" add shop.xml shop veg Vegetables
-step 0 "$kaldef" add shop.xml veg leek Leek
+step 0 "$kaldef" add shop.xml /veg leek Leek
 bytes_are shop.xml <<END
 $declaration
 <definition format="1" id="shop" name="Shop" description="">
@@ -64,19 +67,20 @@ cp shop.xml first.xml
 # Refused changes leave the bytes as they were.
 step 1 "$kaldef" add shop.xml fruit apple Again
 step 2 "$kaldef" add shop.xml fruit $'bad\xff'
-step 1 "$kaldef" move shop.xml fruit apple
-step 1 "$kaldef" remove shop.xml shop
+step 1 "$kaldef" move shop.xml /fruit /fruit/apple
+step 1 "$kaldef" remove shop.xml /
+step 3 "$kaldef" add missing.xml / x
 bytes_are shop.xml <first.xml
 
-# set: a new identifier keeps the entry's key.
-step 0 "$kaldef" set shop.xml pear --id nashi --name 'Nashi pear' --description 'Pyrus pyrifolia'
-# move: the leek, then the whole fruit subtree, elsewhere.
-step 0 "$kaldef" move shop.xml leek fruit
-step 0 "$kaldef" move shop.xml fruit veg
-# remove: the apple goes, and is gone.
-step 0 "$kaldef" remove shop.xml apple
-step 1 "$kaldef" remove shop.xml apple
-bytes_are shop.xml <<END
+# The same edits as filters: from standard input through a pipeline into -o, by key path;
+# shop.xml itself stays as it was.
+"$kaldef" set - /fruit/pear --id nashi --name 'Nashi pear' --description 'Pyrus pyrifolia' \
+  <shop.xml | "$kaldef" move - /veg/leek /fruit | "$kaldef" move - /fruit /veg |
+  "$kaldef" remove - /veg/fruit/apple -o piped.xml 2>err.txt
+status=$?
+[ "$status" -eq 0 ] || fail "the pipeline exited $status: $(cat err.txt)"
+bytes_are shop.xml <first.xml
+bytes_are piped.xml <<END
 $declaration
 <definition format="1" id="shop" name="Shop" description="">
   <node id="veg" name="Vegetables" description="">
@@ -88,10 +92,18 @@ $declaration
 </definition>
 END
 
+# In place, the same edits give the same bytes.
+step 0 "$kaldef" set shop.xml pear --id nashi --name 'Nashi pear' --description 'Pyrus pyrifolia'
+step 0 "$kaldef" move shop.xml leek fruit
+step 0 "$kaldef" move shop.xml /fruit veg
+step 0 "$kaldef" remove shop.xml apple
+step 1 "$kaldef" remove shop.xml apple
+bytes_are shop.xml <piped.xml
+
 step 0 "$kaldef" find shop.xml nashi
 bytes_are out.txt <<<'/veg/fruit/pear'
 
-# diff: the first state against the last, then the file against itself.
+# diff: a moved subtree is one line where it was; what changed on the way is not a move.
 step 1 "$kaldef" diff first.xml shop.xml
 bytes_are out.txt <<'END'
 - /fruit "fruit" "Fruit" ""
@@ -102,17 +114,29 @@ bytes_are out.txt <<'END'
 + /veg/fruit/pear "nashi" "Nashi pear" "Pyrus pyrifolia"
 - /veg/leek "leek" "Leek" ""
 END
+"$kaldef" move first.xml /veg/leek /fruit -o moved.xml
+step 1 "$kaldef" diff first.xml moved.xml
+bytes_are out.txt <<<'moved /veg/leek -> /fruit/leek'
 step 0 "$kaldef" diff shop.xml shop.xml
 bytes_are out.txt </dev/null
 step 2 "$kaldef" diff shop.xml missing.xml
+
+# format -i rewrites a hand-written file and says what it drops.
+printf '<!-- the shop -->\n<definition id="shop" name="Shop">\n  <?editor fold?>\n</definition>\n' >hand.xml
+step 0 "$kaldef" format -i hand.xml
+bytes_are err.txt <<<'hand.xml: note: 1 comment and 1 processing instruction are not kept (first at 1:1)'
+bytes_are hand.xml <<END
+$declaration
+<definition format="1" id="shop" name="Shop" description=""/>
+END
 
 # Through JSON and back: the same canonical bytes, from a file and through a pipe.
 step 0 "$kaldef" show --json shop.xml
 mv out.txt shop.json
 step 0 "$kaldef" import shop.json
 bytes_are out.txt <shop.xml
-"$kaldef" show --json shop.xml | "$kaldef" import - >piped.xml
-bytes_are piped.xml <shop.xml
+"$kaldef" show --json shop.xml | "$kaldef" import - >imported.xml
+bytes_are imported.xml <shop.xml
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

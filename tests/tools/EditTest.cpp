@@ -2,6 +2,8 @@
 // byte as it was.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "ToolProcess.h"
 
 namespace kal::tools::test {
@@ -161,11 +163,11 @@ const RefusalCase kRefusalCases[] = {
      1,
      "colours.xml: error: the node \"navy\" lies in the subtree of \"blues\"\n"},
     {"MoveOntoATakenKey",
-     {"move", "colours.xml", "olive", "reds"},
+     {"move", "colours.xml", "/greens/olive", "reds"},
      1,
      "colours.xml: error: the node \"reds\" has a child with the key \"olive\" already\n"},
     {"MoveToMissingParent",
-     {"move", "colours.xml", "olive", "teal"},
+     {"move", "colours.xml", "/greens/olive", "teal"},
      1,
      "colours.xml: error: no node has the identifier \"teal\"\n"},
     {"EditOfADocumentThatDoesNotLoad",
@@ -177,11 +179,110 @@ const RefusalCase kRefusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Edit, RefusedEditTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return info.param.m_sName; });
 
-TEST_F(KaldefTest, EditOfAMissingFileDoesNotCreateIt) {
+TEST_F(KaldefTest, EditOfAMissingFileDoesNotCreateItAndSaysHow) {
   const ToolRun result = run({"add", "missing.xml", "r", "a"});
   EXPECT_EQ(result.m_exitCode, 3);
-  EXPECT_EQ(result.m_sErr.rfind("missing.xml: error: cannot open ", 0), 0u) << result.m_sErr;
+  EXPECT_EQ(result.m_sErr,
+            "missing.xml: error: cannot open 'missing.xml': No such file or directory; kaldef "
+            "new 'missing.xml' makes one\n");
   EXPECT_FALSE(std::filesystem::exists(path("missing.xml")));
+}
+
+struct DestinationCase {
+  const char* m_sName;
+  std::vector<std::string> m_arguments;  // an edit of colours.xml, or of standard input
+  bool m_boStdin;                        // the sample comes on standard input
+  std::string m_sOutput;                 // where the result goes: a file, or - for stdout
+};
+
+class EditDestinationTest : public KaldefTest,
+                            public ::testing::WithParamInterface<DestinationCase> {};
+
+// An edit reads FILE or standard input and writes the result where it is told, the whole
+// canonical document; the input file stays as it was.
+TEST_P(EditDestinationTest, WritesTheResultThereAndLeavesTheInputAlone) {
+  vWrite("colours.xml", sSampleBytes());
+  const struct stat before = fileStatus(path("colours.xml"));
+  const ToolRun result = run(GetParam().m_arguments,
+                             {.m_stdin = GetParam().m_boStdin ? sSampleBytes() : std::string()});
+  ASSERT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(result.m_sErr, "");
+  const std::string written =
+      GetParam().m_sOutput == "-" ? result.m_sOut : sRead(GetParam().m_sOutput);
+  if (GetParam().m_sOutput != "-") {
+    EXPECT_EQ(result.m_sOut, "");
+  }
+  EXPECT_EQ(sRead("colours.xml"), sSampleBytes());
+  EXPECT_EQ(fileStatus(path("colours.xml")).st_ino, before.st_ino);
+  const ToolRun shown = run({"get", "-", "/blues/navy", "name"}, {.m_stdin = written});
+  EXPECT_EQ(shown.m_sOut, "Marine\n");
+  EXPECT_EQ(run({"format", "--check", "-"}, {.m_stdin = written}).m_exitCode, 0);
+}
+
+const DestinationCase kDestinationCases[] = {
+    {"StandardInputToStandardOutput", {"set", "-", "navy", "--name", "Marine"}, true, "-"},
+    {"StandardInputToAFile",
+     {"set", "-", "navy", "--name", "Marine", "-o", "out.xml"},
+     true,
+     "out.xml"},
+    {"FileToAnotherFile",
+     {"set", "-o", "out.xml", "colours.xml", "/blues/navy", "--name=Marine"},
+     false,
+     "out.xml"},
+    {"FileToStandardOutput",
+     {"set", "colours.xml", "navy", "--name", "Marine", "-o", "-"},
+     false,
+     "-"},
+    // An existing OUTPUT is replaced.
+    {"OverAnOutputThatExists",
+     {"set", "colours.xml", "navy", "--name", "Marine", "-o", "colours.xml.bak"},
+     false,
+     "colours.xml.bak"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edit, EditDestinationTest, ::testing::ValuesIn(kDestinationCases),
+                         [](const auto& info) { return info.param.m_sName; });
+
+// A refused edit writes nothing anywhere.
+TEST_F(KaldefTest, RefusedEditWritesNoOutput) {
+  vWrite("colours.xml", sSampleBytes());
+  ToolRun result = run({"remove", "colours.xml", "/", "-o", "out.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr, "colours.xml: error: the root \"/\" cannot be removed\n");
+  EXPECT_FALSE(std::filesystem::exists(path("out.xml")));
+  result = run({"remove", "-", "teal"}, {.m_stdin = sSampleBytes()});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+}
+
+// new makes a document with only its root; an existing file is refused and left as it
+// was, unless --force.
+TEST_F(KaldefTest, NewMakesARootAndRefusesAnExistingFile) {
+  const std::string kPalette =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<definition format=\"1\" id=\"palette\" name=\"Palette\" description=\"\"/>\n";
+  ToolRun result = run({"new", "palette.xml", "--id", "palette", "--name=Palette"});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(sRead("palette.xml"), kPalette);
+
+  vWrite("taken.xml", "keep me");
+  result = run({"new", "taken.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr, "taken.xml: error: the file exists already; --force replaces it\n");
+  EXPECT_EQ(sRead("taken.xml"), "keep me");
+  result = run({"new", "--force", "taken.xml", "--id", "palette", "--name", "Palette"});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(sRead("taken.xml"), kPalette);
+
+  result = run({"new", "-", "--description", "a\nb"});
+  EXPECT_EQ(result.m_exitCode, 0);
+  EXPECT_EQ(result.m_sOut,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<definition format=\"1\" id=\"\" name=\"\" description=\"a&#10;b\"/>\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory.pathGet()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 }  // namespace

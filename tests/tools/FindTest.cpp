@@ -14,9 +14,9 @@ struct PathCase {
   std::string m_sPath;
 };
 
-class KeyPathTest : public KaldefTest, public ::testing::WithParamInterface<PathCase> {
+class KeysDocumentTest : public KaldefTest {
  protected:
-  KeyPathTest() {
+  KeysDocumentTest() {
     // Keys that need escaping in a path: '/', '%', an empty key, a TAB, a byte that is not
     // UTF-8, and one that does not (é), each under a different identifier.
     vWrite("keys.xml",
@@ -33,6 +33,8 @@ class KeyPathTest : public KaldefTest, public ::testing::WithParamInterface<Path
            "</definition>\n");
   }
 };
+
+class KeyPathTest : public KeysDocumentTest, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(KeyPathTest, PrintsTheEscapedKeysFromTheRoot) {
   const ToolRun result = run({"find", "keys.xml", GetParam().m_sId});
@@ -52,8 +54,61 @@ const PathCase kPathCases[] = {
     {"NonAsciiKeptAsItIs", "summer", "/\xC3\xA9t\xC3\xA9"},
 };
 
+// The printed path, given back as a NODE, names the node it was printed for: the one
+// parser reads what the one printer writes, for every awkward key.
+TEST_P(KeyPathTest, NamesTheNodeItWasPrintedFor) {
+  const ToolRun result = run({"get", "keys.xml", GetParam().m_sPath, "id"});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(result.m_sOut, GetParam().m_sId + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Find, KeyPathTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return info.param.m_sName; });
+
+struct BadPathCase {
+  const char* m_sName;
+  std::string m_sPath;
+  std::string m_sErr;
+};
+
+class BadKeyPathTest : public KeysDocumentTest,
+                       public ::testing::WithParamInterface<BadPathCase> {};
+
+// A path that is malformed, or leads nowhere, is refused with the reason.
+TEST_P(BadKeyPathTest, IsRefusedWithTheReason) {
+  const ToolRun result = run({"get", "keys.xml", GetParam().m_sPath, "id"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(result.m_sErr, "keys.xml: error: " + GetParam().m_sErr + "\n");
+}
+
+const BadPathCase kBadPathCases[] = {
+    {"TrailingSlash", "/a%2Fb/",
+     "the key path \"/a%2Fb/\" is malformed: an empty segment (the empty key is written as %)"},
+    {"DoubleSlash", "//",
+     "the key path \"//\" is malformed: an empty segment (the empty key is written as %)"},
+    {"CutEscape", "/a%2",
+     "the key path \"/a%2\" is malformed: '%' not followed by two hexadecimal digits"},
+    {"NoHexDigits", "/%zz",
+     "the key path \"/%zz\" is malformed: '%' not followed by two hexadecimal digits"},
+    {"NoSuchChild", "/a%2Fb/51%25",
+     "no node has the key path \"/a%2Fb/51%25\": \"/a%2Fb\" has no child with the key \"51%\""},
+    // The key, not the identifier, makes the path.
+    {"IdentifierIsNoKey", "/slash",
+     "no node has the key path \"/slash\": \"/\" has no child with the key \"slash\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Find, BadKeyPathTest, ::testing::ValuesIn(kBadPathCases),
+                         [](const auto& info) { return info.param.m_sName; });
+
+// Lower-case escapes and bytes written as they are name the same keys.
+TEST_F(KeysDocumentTest, TakesEveryWayOfWritingAKey) {
+  for (const std::string& path :
+       {std::string("/a%2fb/50%25"), std::string("/tab\tx"), std::string("/\xFF")}) {
+    const ToolRun result = run({"get", "keys.xml", path, "id"});
+    EXPECT_EQ(result.m_exitCode, 0) << path << ": " << result.m_sErr;
+  }
+}
 
 TEST_F(KaldefTest, FindsTheRenamedChildUnderItsKey) {
   const ToolRun result = run({"find", KALDEF_SAMPLE, "chartreuse"});

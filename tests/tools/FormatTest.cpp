@@ -1,12 +1,15 @@
 // kaldef format: canonical rewrites only when needed, and --check for CI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "ToolProcess.h"
 
 namespace kal::tools::test {
 namespace {
+
+using test::PrintTo;
 
 // Valid but not as the writer writes it: no declaration, single quotes, attributes out of
 // order, a comment, spacing, an entity for a plain character, CRLF line ends.
@@ -37,7 +40,7 @@ TEST_F(KaldefTest, NonCanonicalFileMadeCanonicalThenLeftAlone) {
   ToolRun result = run({"format", "-i", "palette.xml"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, "");
-  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sErr, "palette.xml: note: 1 comment is not kept (first at 1:1)\n");
   EXPECT_EQ(sRead("palette.xml"), kCanonical);
   const struct stat formatted = fileStatus(path("palette.xml"));
   EXPECT_NE(formatted.st_ino, before.st_ino);
@@ -62,7 +65,9 @@ TEST_F(KaldefTest, FormatPrintsToStandardOutputByDefault) {
   const struct stat before = fileStatus(path("loose.xml"));
   const ToolRun result = run({"format", "loose.xml", "loose.xml"});
   EXPECT_EQ(result.m_exitCode, 0);
-  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sErr,
+            "loose.xml: note: 1 comment is not kept (first at 1:1)\n"
+            "loose.xml: note: 1 comment is not kept (first at 1:1)\n");
   EXPECT_EQ(result.m_sOut, kCanonical + kCanonical);
   EXPECT_EQ(sRead("loose.xml"), kLoose);
   EXPECT_TRUE(boSameTimes(fileStatus(path("loose.xml")), before));
@@ -110,13 +115,15 @@ TEST_F(KaldefTest, MalformedFileLeftAsItIsOthersFormatted) {
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr.rfind("broken.xml:2:", 0), 0u) << result.m_sErr;
-  EXPECT_EQ(result.m_sErr.find('\n'), result.m_sErr.size() - 1);
+  EXPECT_TRUE(result.m_sErr.ends_with("\nloose.xml: note: 1 comment is not kept (first at 1:1)\n"))
+      << result.m_sErr;
+  EXPECT_EQ(std::count(result.m_sErr.begin(), result.m_sErr.end(), '\n'), 2);
   EXPECT_EQ(sRead("broken.xml"), broken);
   EXPECT_EQ(sRead("loose.xml"), kCanonical);
 }
 
 TEST_F(KaldefTest, StandardInputFormattedToStandardOutput) {
-  ToolRun result = run({"format", "-"}, {.m_stdin = kLoose});
+  ToolRun result = run({"format", "--quiet", "-"}, {.m_stdin = kLoose});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, kCanonical);
   EXPECT_EQ(result.m_sErr, "");
@@ -125,6 +132,71 @@ TEST_F(KaldefTest, StandardInputFormattedToStandardOutput) {
   EXPECT_EQ(result.m_exitCode, 1);
   EXPECT_EQ(result.m_sOut, "<stdin>\n");
 }
+
+struct DroppedCase {
+  const char* m_sName;
+  std::string m_document;
+  std::string m_sNote;  // after "<stdin>: note: "; empty for none
+};
+
+std::string sUtf16LittleEndian(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+class DroppedMarkupTest : public KaldefTest, public ::testing::WithParamInterface<DroppedCase> {};
+
+// Every rewrite, format and the edits alike, says what it drops and where the first of it
+// was, as the reader counts lines and columns; --quiet says nothing.
+TEST_P(DroppedMarkupTest, RewriteNotesWhatItDrops) {
+  const std::string sNote =
+      GetParam().m_sNote.empty() ? "" : "<stdin>: note: " + GetParam().m_sNote + "\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"format", "-"}, {"set", "-", "/", "--name", "n"}}) {
+    ToolRun result = run(arguments, {.m_stdin = GetParam().m_document});
+    EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+    EXPECT_EQ(result.m_sErr, sNote) << arguments[0];
+    std::vector<std::string> quiet = arguments;
+    quiet.insert(quiet.begin() + 1, "--quiet");
+    result = run(quiet, {.m_stdin = GetParam().m_document});
+    EXPECT_EQ(result.m_exitCode, 0);
+    EXPECT_EQ(result.m_sErr, "");
+  }
+}
+
+const DroppedCase kDroppedCases[] = {
+    {"CommentBeforeTheElement", "<?xml version=\"1.0\"?>\n<!-- a -->\n<definition id=\"r\"/>\n",
+     "1 comment is not kept (first at 2:1)"},
+    {"CommentsAndInstructionsAnywhere",
+     "<definition id=\"r\">\n  <?app one?>\n  <node id=\"a\"><!-- x --></node>\n</definition>\n"
+     "<!-- tail -->\n",
+     "2 comments and 1 processing instruction are not kept (first at 2:3)"},
+    {"InstructionsOnly", "<?app?><definition id=\"r\"><?app?></definition>",
+     "2 processing instructions are not kept (first at 1:1)"},
+    {"MarkupInsideACommentIsPartOfIt", "<definition id=\"r\"><!-- <?pi?> <node/> --></definition>",
+     "1 comment is not kept (first at 1:20)"},
+    {"AngleBracketInAnAttribute", "<definition id=\"r\" name=\"a>b\"><!--x--></definition>",
+     "1 comment is not kept (first at 1:31)"},
+    {"ColumnsCountCharacters",
+     "<definition id=\"r\" name=\"\xC3\x84\xC3\x96\"><!--x--></definition>",
+     "1 comment is not kept (first at 1:30)"},
+    {"Latin1CountsOneCharacterAByte",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition id=\"r\" name=\"\xC4\xD6\">"
+     "<!--x--></definition>",
+     "1 comment is not kept (first at 1:73)"},
+    {"Utf16AfterItsMark", sUtf16LittleEndian("<definition id=\"r\">\n<?pi?></definition>"),
+     "1 processing instruction is not kept (first at 2:1)"},
+    {"CrLfIsOneLineEnd", "<definition id=\"r\">\r\n\r\n  <!--x--></definition>",
+     "1 comment is not kept (first at 3:3)"},
+    {"NothingToDrop", "<definition id='r'>\n</definition>", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Format, DroppedMarkupTest, ::testing::ValuesIn(kDroppedCases),
+                         [](const auto& info) { return info.param.m_sName; });
 
 // Trailing text is not silently dropped by a rewrite: the document is refused whole.
 TEST_F(KaldefTest, TrailingTextIsRefusedNotDropped) {

@@ -41,6 +41,43 @@ TEST_F(QueryTest, FindAllListsEveryMatchInSearchOrder) {
   EXPECT_EQ(result.m_sErr, "names.xml: error: no node has the identifier \"teal\"\n");
 }
 
+// An identifier of several nodes names none: the refusal lists where they are. --first
+// takes the first in search order; a key path names any of them.
+TEST_F(QueryTest, IdentifierOfSeveralNodesIsRefusedUnlessFirst) {
+  ToolRun result = run({"get", "names.xml", "x", "name"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(result.m_sErr,
+            "names.xml: error: 3 nodes have the identifier \"x\"; name one by its key path, or "
+            "give --first for the first\n"
+            "names.xml: note: /x\n"
+            "names.xml: note: /c/x\n"
+            "names.xml: note: /x/x\n");
+  result = run({"get", "--first", "names.xml", "x", "name"});
+  EXPECT_EQ(result.m_sOut, "Rot\n");
+  result = run({"get", "names.xml", "/x/x", "name"});
+  EXPECT_EQ(result.m_sOut, "K\xC3\xB6nigsblau\n");
+  result = run({"show", "names.xml", "/c/x"});
+  EXPECT_EQ(result.m_sOut, "\"x\" \"\\xFFrow\" \"\"\n");
+  result = run({"remove", "-", "x"}, {.m_stdin = kNamesDocument});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut, "");
+}
+
+// Past ten paths the refusal says how many more there are.
+TEST_F(KaldefTest, RefusalOfAManyNodeIdentifierStopsListingAtTen) {
+  std::string document = "<definition id=\"r\">";
+  for (int i = 0; i < 12; ++i) {
+    document += "<node key=\"k" + std::to_string(10 + i) + "\" id=\"x\"/>";
+  }
+  const ToolRun result = run({"show", "-", "x"}, {.m_stdin = document + "</definition>"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_TRUE(
+      result.m_sErr.ends_with("<stdin>: note: /k19\n"
+                              "<stdin>: note: and 2 more, which find --all lists\n"))
+      << result.m_sErr;
+}
+
 struct GlobCase {
   const char* m_sName;
   std::string m_sPattern;
@@ -106,17 +143,18 @@ TEST_F(KaldefTest, PathsListsEveryNodeInOutlineOrder) {
             "/reds\n/reds/crimson\n/reds/vermilion\n");
 }
 
-TEST_F(KaldefTest, JsonLinesGiveEachNodeWithPathAndDepth) {
+// Each line has its node's depth and key; --path adds its whole key path.
+TEST_F(KaldefTest, JsonLinesGiveEachNodeWithDepthAndKey) {
   ToolRun result = run({"show", "--json-lines", KALDEF_SAMPLE, "greens"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut,
-            "{\"path\": \"/greens\", \"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
+            "{\"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
             "\"name\": \"Greens\", \"description\": \"\"}\n"
-            "{\"path\": \"/greens/lime\", \"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
+            "{\"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
             "\"name\": \"Chartreuse\", \"description\": \"#7fff00, listed as “lime” before\"}\n"
-            "{\"path\": \"/greens/olive\", \"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
+            "{\"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
             "\"name\": \"Olive\", \"description\": \"#808000\"}\n");
-  result = run({"show", "--json-lines", "-"},
+  result = run({"show", "--json-lines", "--path", "-"},
                {.m_stdin = "<definition id=\"r\"><node key-base64=\"YS9iCg==\" id=\"t\" "
                            "name-base64=\"/w==\"/></definition>"});
   EXPECT_EQ(
@@ -172,6 +210,74 @@ TEST_F(DiffTest, OneLinePerChangedNodeInKeyOrder) {
             "- /reds \"reds\" \"Rouges\" \"Couleurs chaudes\\nWarm colours\"\n"
             "- /reds/crimson \"crimson\" \"Crimson\" \"#dc143c\"\n"
             "- /reds/vermilion \"vermilion\" \"朱色\" \"#e34234\"\n");
+}
+
+struct MoveCase {
+  const char* m_sName;
+  std::string m_sBefore;  // the root's children
+  std::string m_sAfter;
+  std::string m_sDiff;
+};
+
+class DiffMoveTest : public KaldefTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(DiffMoveTest, MovedSubtreesTakeOneLine) {
+  vWrite("before.xml", "<definition id=\"r\">" + GetParam().m_sBefore + "</definition>");
+  vWrite("after.xml", "<definition id=\"r\">" + GetParam().m_sAfter + "</definition>");
+  const ToolRun result = run({"diff", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr, "");
+  EXPECT_EQ(result.m_sOut, GetParam().m_sDiff);
+}
+
+const std::string kX = "<node id=\"x\" name=\"X\"><node id=\"y\"/></node>";
+
+const MoveCase kMoveCases[] = {
+    {"Moved", "<node id=\"a\">" + kX + "</node><node id=\"b\"/>",
+     "<node id=\"a\"/><node id=\"b\">" + kX + "</node>", "moved /a/x -> /b/x\n"},
+    // The key alone changed, under the same parent.
+    {"Renamed", "<node key=\"k1\" id=\"x\"/>", "<node key=\"k2\" id=\"x\"/>",
+     "renamed /k1 -> /k2\n"},
+    // The identifier is part of the subtree: a new one makes it another subtree.
+    {"NewKeyAndIdentifierIsNoRename", "<node id=\"lime\"/>", "<node id=\"limette\"/>",
+     "- /lime \"lime\" \"\" \"\"\n+ /limette \"limette\" \"\" \"\"\n"},
+    // Equal subtrees pair in key order: the first removed with the first added.
+    {"TwoEqualSubtreesMoved",
+     "<node id=\"a\">" + kX + "</node><node id=\"b\">" + kX +
+         "</node><node id=\"c\"/><node id=\"d\"/>",
+     "<node id=\"a\"/><node id=\"b\"/><node id=\"c\">" + kX + "</node><node id=\"d\">" + kX +
+         "</node>",
+     "moved /a/x -> /c/x\nmoved /b/x -> /d/x\n"},
+    // One subtree moved and one more copy added: the copy is added, node by node.
+    {"MovedAndCopied", "<node id=\"a\">" + kX + "</node><node id=\"b\"/><node id=\"c\"/>",
+     "<node id=\"a\"/><node id=\"b\">" + kX + "</node><node id=\"c\">" + kX + "</node>",
+     "moved /a/x -> /b/x\n+ /c/x \"x\" \"X\" \"\"\n+ /c/x/y \"y\" \"\" \"\"\n"},
+    // Changed on the way, the subtree is no longer the one that left.
+    {"MovedAndEditedInside", "<node id=\"a\">" + kX + "</node><node id=\"b\"/>",
+     "<node id=\"a\"/><node id=\"b\"><node id=\"x\" name=\"X\"><node id=\"y\" "
+     "name=\"Y\"/></node></node>",
+     "- /a/x \"x\" \"X\" \"\"\n- /a/x/y \"y\" \"\" \"\"\n"
+     "+ /b/x \"x\" \"X\" \"\"\n+ /b/x/y \"y\" \"Y\" \"\"\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Diff, DiffMoveTest, ::testing::ValuesIn(kMoveCases),
+                         [](const auto& info) { return info.param.m_sName; });
+
+TEST_F(DiffTest, NoMovesGivesEveryNodesLine) {
+  vWrite("after.xml", sSampleBytes());
+  ASSERT_EQ(run({"move", "after.xml", "greens", "royal"}).m_exitCode, 0);
+  EXPECT_EQ(run({"diff", "before.xml", "after.xml"}).m_sOut,
+            "moved /greens -> /blues/royal/greens\n");
+  const ToolRun result = run({"diff", "--no-moves", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut,
+            "+ /blues/royal/greens \"greens\" \"Greens\" \"\"\n"
+            "+ /blues/royal/greens/lime \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” "
+            "before\"\n"
+            "+ /blues/royal/greens/olive \"olive\" \"Olive\" \"#808000\"\n"
+            "- /greens \"greens\" \"Greens\" \"\"\n"
+            "- /greens/lime \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” before\"\n"
+            "- /greens/olive \"olive\" \"Olive\" \"#808000\"\n");
 }
 
 // As diff: 2 when a side cannot be compared, both sides reported.

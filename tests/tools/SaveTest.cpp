@@ -77,6 +77,38 @@ TEST_P(InterruptSignalTest, TemporaryRemovedAndFileLeftAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Save, InterruptSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// A signal at any point of the run, while the document loads, while the temporary is
+// made, written, flushed or renamed, or after: the file is the old document or the whole
+// new one, and no temporary is left. The points are spread over the run's length.
+TEST_F(InterruptedSaveTest, SignalAtAnyPointLeavesTheOldOrTheNewFileAlone) {
+  const ToolRun canonical = run({"format", "--quiet", "big.xml"});
+  ASSERT_EQ(canonical.m_exitCode, 0);
+  // How long a whole save takes here, to spread the points over.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(run({"format", "--quiet", "big.xml", "-o", "copy.xml"}).m_exitCode, 0);
+  const auto runCost = std::chrono::steady_clock::now() - started;
+  std::filesystem::remove(path("copy.xml"));
+
+  constexpr int kPoints = 12;
+  const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int point = 0; point <= kPoints; ++point) {
+    ToolChild tool(m_directory.pathGet(), {"format", "--quiet", "-i", "big.xml"});
+    std::this_thread::sleep_for(runCost * point / kPoints);
+    const int signal = kSignals[point % 3];
+    ::kill(tool.pid(), signal);
+    const int status = tool.wait();
+    EXPECT_TRUE(status == 0 || status == 128 + signal) << "point " << point << ": " << status;
+    EXPECT_EQ(kal::test::directoryNamesGet(m_directory.pathGet()),
+              std::vector<std::string>{"big.xml"})
+        << "point " << point;
+    const std::string now = sRead("big.xml");
+    EXPECT_TRUE(now == m_document || now == canonical.m_sOut) << "point " << point;
+    if (now != m_document) {
+      vWrite("big.xml", m_document);
+    }
+  }
+}
+
 // A temporary file left by a crash says which file it was meant to replace.
 TEST_F(InterruptedSaveTest, TemporaryIsNamedAfterItsTarget) {
   ToolChild tool(m_directory.pathGet(), {"format", "-i", "big.xml"});

@@ -1,8 +1,10 @@
-// kaldef add FILE PARENT-ID ID [NAME [DESCRIPTION]]: a new child, keyed by its identifier.
+// kaldef add [-o OUTPUT] [--first] [--quiet] FILE PARENT ID [NAME [DESCRIPTION]]: a new
+// child, keyed by its identifier.
 #include "definition/Node.h"
 #include "kal/definition/DuplicateKeyError.h"
 #include "kaldef/Commands.h"
 #include "kaldef/DocumentEdit.h"
+#include "kaldef/KeyPath.h"
 #include "kaldef/LineEscape.h"
 
 namespace kal::tools {
@@ -13,20 +15,22 @@ int commandAdd(const Invocation& invocation, Report& report) {
     return index < operands.size() ? std::string(operands[index]) : std::string();
   };
   const definition::Item item(text(2), text(3), text(4));
-  return documentEdit(invocation, report, [&](definition::Node& root, std::string& sReason) {
-    definition::Node* const pParent = pNodeNamed(root, operands[1], sReason);
-    if (pParent == nullptr) {
-      return kExitNotFound;
-    }
-    try {
-      pParent->nodeAdd(item);
-    } catch (const definition::DuplicateKeyError& error) {
-      sReason = "the node " + sQuoted(operands[1]) + " has a child with the key " +
-                sQuoted(error.sKeyGet()) + " already";
-      return kExitNotFound;
-    }
-    return kExitSuccess;
-  });
+  return documentEdit(
+      invocation, report,
+      [&](definition::Node& root, std::string_view sName, std::string& sErr) -> int {
+        const auto parent = nodeLocate(root, operands[1], invocation.m_boFirst, sName, sErr);
+        if (!parent) {
+          return kExitNotFound;
+        }
+        try {
+          parent->m_pNode->nodeAdd(item);
+        } catch (const definition::DuplicateKeyError& error) {
+          return refusal(sErr, sName,
+                         "the node " + sQuoted(operands[1]) + " has a child with the key " +
+                             sQuoted(error.sKeyGet()) + " already");
+        }
+        return kExitSuccess;
+      });
 }
 
 }  // namespace kal::tools

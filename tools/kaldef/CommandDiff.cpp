@@ -1,4 +1,4 @@
-// kaldef diff FILE1 FILE2: how the second document's tree differs from the first's.
+// kaldef diff [--no-moves] FILE1 FILE2: how the second document's tree differs from the first's.
 // Exits as diff does: 0 when the trees are equal, 1 when they differ, 2 on trouble.
 #include "definition/Node.h"
 #include "kaldef/Commands.h"
@@ -20,7 +20,8 @@ int commandDiff(const Invocation& invocation, Report& report) {
   if (!boDocumentLoad(invocation.m_operands[1], after, nullptr, report.m_sErr) || !boBefore) {
     return kDiffTrouble;
   }
-  return boTreeDiffAppend(report.m_sOut, before, after) ? kExitNotFound : kExitSuccess;
+  return boTreeDiffAppend(report.m_sOut, before, after, !invocation.m_boNoMoves) ? kExitNotFound
+                                                                                 : kExitSuccess;
 }
 
 }  // namespace kal::tools

@@ -1,16 +1,15 @@
-// kaldef format [--check | -i] FILE...: the writer's canonical form of each file.
+// kaldef format [--check | -i | -o OUTPUT] [--quiet] FILE...: the writer's canonical form
+// of each file.
 //
-// By default the canonical form goes to standard output. With -i a file is rewritten
-// only when its bytes differ from the canonical form, so that a canonical file keeps its
-// inode and times, and then through the atomic save, so that a failed write leaves the
-// old file as it was. With --check nothing is written but the names of the files that
-// are not canonical.
+// By default the canonical form goes to standard output; with -o OUTPUT into that file,
+// through the atomic save. With -i a file is rewritten only when its bytes differ from the
+// canonical form, so that a canonical file keeps its inode and times, and then through the
+// atomic save, so that a failed write leaves the old file as it was. With --check nothing is
+// written but the names of the files that are not canonical.
 #include <algorithm>
-#include <sstream>
 
-#include "definition/XmlDocument.h"
 #include "kaldef/Commands.h"
-#include "kaldef/Diagnostic.h"
+#include "kaldef/DocumentEdit.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/DocumentSave.h"
 
@@ -25,26 +24,24 @@ int operandFormat(std::string_view sOperand, const Invocation& invocation, Repor
   if (!boDocumentLoad(sOperand, root, &bytes, report.m_sErr)) {
     return kExitLoadFailed;
   }
-  std::ostringstream canonical;
-  if (!definition::XmlDocument(root).boWrite(canonical)) {
-    vErrorAppend(report.m_sErr, sOperandName(sOperand), 0, 0, "cannot write the canonical form");
+  const std::string sName = sOperandName(sOperand);
+  std::string canonical;
+  // --check rewrites nothing, so it drops nothing either.
+  if (!boRewrite(root, bytes, sName, invocation.m_boQuiet || invocation.m_boCheck, canonical,
+                 report.m_sErr)) {
     return kExitWriteFailed;
   }
-  const bool boCanonical = canonical.view() == bytes;
+  const bool boCanonical = canonical == bytes;
   if (invocation.m_boCheck) {
     if (!boCanonical) {
-      report.m_sOut += sOperandName(sOperand) + '\n';
+      report.m_sOut += sName + '\n';
     }
     return boCanonical ? kExitSuccess : kExitNotFound;
   }
-  if (!invocation.m_boInPlace) {
-    report.m_sOut += canonical.view();
-    return kExitSuccess;
+  if (invocation.m_boInPlace) {
+    return boCanonical ? kExitSuccess : resultWrite(canonical, sOperand, report);
   }
-  if (!boCanonical && !boDocumentSave(root, sOperand, report.m_sErr)) {
-    return kExitWriteFailed;
-  }
-  return kExitSuccess;
+  return resultWrite(canonical, invocation.m_sOutput.value_or(kStdinOperand), report);
 }
 
 }  // namespace

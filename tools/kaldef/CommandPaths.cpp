@@ -12,8 +12,7 @@ int commandPaths(const Invocation& invocation, Report& report) {
   if (!boDocumentLoad(invocation.m_operands[0], root, nullptr, report.m_sErr)) {
     return kExitLoadFailed;
   }
-  std::vector<const std::string*> keys;
-  vKeyedWalk(root, keys,
+  vKeyedWalk(root, {},
              [&](const definition::Node&, const std::vector<const std::string*>& keys,
                  std::size_t) { report.m_sOut += sKeyPath(keys) + '\n'; });
   return kExitSuccess;

@@ -1,27 +1,29 @@
-// kaldef remove FILE ID: the node with the identifier and its whole subtree.
+// kaldef remove [-o OUTPUT] [--first] [--quiet] FILE NODE: the node and its whole subtree.
 #include "definition/Node.h"
 #include "kal/definition/TreeEdit.h"
 #include "kaldef/Commands.h"
 #include "kaldef/DocumentEdit.h"
+#include "kaldef/KeyPath.h"
 #include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 
 int commandRemove(const Invocation& invocation, Report& report) {
-  return documentEdit(invocation, report, [&](definition::Node& root, std::string& sReason) {
-    definition::Node* const pNode = pNodeNamed(root, invocation.m_operands[1], sReason);
-    if (pNode == nullptr) {
-      return kExitNotFound;
-    }
-    const definition::NodeEntry entry = definition::nodeEntryFind(root, *pNode);
-    if (entry.m_pParent == nullptr) {
-      sReason = "the root " + sQuoted(invocation.m_operands[1]) + " cannot be removed";
-      return kExitNotFound;
-    }
-    // The key is copied first: removing the entry destroys the key it views.
-    definition::boChildRemove(*entry.m_pParent, std::string(*entry.m_pKey));
-    return kExitSuccess;
-  });
+  const std::string_view sNode = invocation.m_operands[1];
+  return documentEdit(
+      invocation, report,
+      [&](definition::Node& root, std::string_view sName, std::string& sErr) -> int {
+        const auto location = nodeLocate(root, sNode, invocation.m_boFirst, sName, sErr);
+        if (!location) {
+          return kExitNotFound;
+        }
+        if (location->m_pParent == nullptr) {
+          return refusal(sErr, sName, "the root " + sQuoted(sNode) + " cannot be removed");
+        }
+        // The key is copied first: removing the entry destroys the key it views.
+        definition::boChildRemove(*location->m_pParent, std::string(*location->m_keys.back()));
+        return kExitSuccess;
+      });
 }
 
 }  // namespace kal::tools

@@ -1,8 +1,7 @@
-// kaldef show [--json | --json-lines] FILE [ID]: the tree, or one node's subtree, as
-// outline, JSON or JSON Lines.
+// kaldef show [--json | --json-lines [--path]] [--first] FILE [NODE]: the tree, or one
+// node's subtree, as outline, JSON or JSON Lines.
 #include "definition/Node.h"
 #include "kaldef/Commands.h"
-#include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/TreeJson.h"
@@ -17,19 +16,19 @@ int commandShow(const Invocation& invocation, Report& report) {
   if (!boDocumentLoad(sFile, root, nullptr, report.m_sErr)) {
     return kExitLoadFailed;
   }
-  NodeLocation shown{&root, {}};
+  NodeLocation shown{&root, nullptr, {}};
   if (invocation.m_operands.size() > 1) {
-    const std::string_view sId = invocation.m_operands[1];
-    std::optional<NodeLocation> location = nodeLocate(root, sId);
+    std::optional<NodeLocation> location = nodeLocate(
+        root, invocation.m_operands[1], invocation.m_boFirst, sOperandName(sFile), report.m_sErr);
     if (!location) {
-      vIdMissingAppend(report.m_sErr, sOperandName(sFile), sId);
       return kExitNotFound;
     }
     shown = std::move(*location);
   }
   const std::string* const pKey = shown.m_keys.empty() ? nullptr : shown.m_keys.back();
   if (invocation.m_boJsonLines) {
-    vTreeJsonLinesAppend(report.m_sOut, *shown.m_pNode, std::move(shown.m_keys));
+    vTreeJsonLinesAppend(report.m_sOut, *shown.m_pNode, std::move(shown.m_keys),
+                         invocation.m_boPath);
   } else if (invocation.m_boJson) {
     vTreeJsonAppend(report.m_sOut, *shown.m_pNode, pKey);
   } else {

@@ -7,6 +7,7 @@
 
 namespace kal::tools {
 
+int commandNew(const Invocation& invocation, Report& report);
 int commandCheck(const Invocation& invocation, Report& report);
 int commandShow(const Invocation& invocation, Report& report);
 int commandFind(const Invocation& invocation, Report& report);

@@ -1,32 +1,76 @@
 #include "kaldef/DocumentEdit.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "definition/XmlDocument.h"
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/DocumentSave.h"
+#include "kaldef/DroppedMarkup.h"
 #include "kaldef/LineEscape.h"
 
 namespace kal::tools {
 
-int documentEdit(const Invocation& invocation, Report& report, const TreeChange& change) {
-  const std::string_view sFile = invocation.m_operands[0];
-  definition::Node root;
-  if (!boDocumentLoad(sFile, root, nullptr, report.m_sErr)) {
-    return kExitLoadFailed;
+namespace {
+
+// A missing file is a document not loaded, as for every command, with the way to make it.
+bool boMissingReported(std::string_view sFile, std::string& sErr) {
+  struct stat status {};
+  if (sFile == kStdinOperand || ::stat(std::string(sFile).c_str(), &status) == 0 ||
+      errno != ENOENT) {
+    return false;
   }
-  std::string sReason;
-  if (const int status = change(root, sReason); status != kExitSuccess) {
-    vErrorAppend(report.m_sErr, sOperandName(sFile), 0, 0, sReason);
-    return status;
-  }
-  return boDocumentSave(root, sFile, report.m_sErr) ? kExitSuccess : kExitWriteFailed;
+  std::string sFileQuoted(1, '\'');
+  vEscapedAppend(sFileQuoted, sFile);
+  sFileQuoted += '\'';
+  vErrorAppend(sErr, sOperandName(sFile), 0, 0,
+               "cannot open " + sFileQuoted + ": " + std::strerror(ENOENT) + "; kaldef new " +
+                   sFileQuoted + " makes one");
+  return true;
 }
 
-definition::Node* pNodeNamed(definition::Node& root, std::string_view sId, std::string& sReason) {
-  definition::Node* const pNode = root.pNodeByIdGet(sId);
-  if (pNode == nullptr) {
-    sReason = "no node has the identifier " + sQuoted(sId);
+}  // namespace
+
+int documentEdit(const Invocation& invocation, Report& report, const TreeChange& change) {
+  const std::string_view sFile = invocation.m_operands[0];
+  const std::string sName = sOperandName(sFile);
+  definition::Node root;
+  std::string input;
+  if (boMissingReported(sFile, report.m_sErr) ||
+      !boDocumentLoad(sFile, root, &input, report.m_sErr)) {
+    return kExitLoadFailed;
   }
-  return pNode;
+  if (const int status = change(root, sName, report.m_sErr); status != kExitSuccess) {
+    return status;
+  }
+  std::string document;
+  if (!boRewrite(root, input, sName, invocation.m_boQuiet, document, report.m_sErr)) {
+    return kExitWriteFailed;
+  }
+  return resultWrite(document, invocation.m_sOutput.value_or(sFile), report);
+}
+
+int refusal(std::string& sErr, std::string_view sName, std::string_view sReason) {
+  vErrorAppend(sErr, sName, 0, 0, sReason);
+  return kExitNotFound;
+}
+
+bool boRewrite(definition::Node& root, std::string_view input, std::string_view sName, bool boQuiet,
+               std::string& document, std::string& sErr) {
+  std::ostringstream canonical;
+  if (!definition::XmlDocument(root).boWrite(canonical)) {
+    vErrorAppend(sErr, sName, 0, 0, "cannot write the canonical form");
+    return false;
+  }
+  if (!boQuiet) {
+    vDroppedNoteAppend(sErr, sName, droppedMarkupCount(input));
+  }
+  document = std::move(canonical).str();
+  return true;
 }
 
 }  // namespace kal::tools

@@ -1,6 +1,8 @@
-// The frame of the commands that change a file: load it, change its tree, and replace
-// the file through the atomic save, so that the change happens whole or the file stays
-// byte for byte as it was.
+// The frame of the commands that change a document: load it, change its tree, and put
+// the canonical result where the command line says: in place of FILE through the atomic
+// save (so that the change happens whole or the file stays byte for byte as it was), into
+// -o OUTPUT, or on standard output when FILE is "-". A rewrite that drops comments or
+// processing instructions says so on standard error, unless --quiet.
 #pragma once
 
 #include <functional>
@@ -14,13 +16,20 @@
 namespace kal::tools {
 
 // Changes the tree of a loaded document. Returns kExitSuccess, or the status of a
-// refusal with its reason (one line) in `sReason`; the file is then left alone.
-using TreeChange = std::function<int(definition::Node& root, std::string& sReason)>;
+// refusal after appending its error lines for the document `sName` to `sErr`; nothing is
+// written then.
+using TreeChange =
+    std::function<int(definition::Node& root, std::string_view sName, std::string& sErr)>;
 
-// Applies `change` to the document in the invocation's first operand and saves it.
+// Applies `change` to the document in the invocation's first operand and writes it.
 int documentEdit(const Invocation& invocation, Report& report, const TreeChange& change);
 
-// The node the identifier names, or null with a reason that says so.
-definition::Node* pNodeNamed(definition::Node& root, std::string_view sId, std::string& sReason);
+// Appends the error line of a refusal and returns its status, kExitNotFound.
+int refusal(std::string& sErr, std::string_view sName, std::string_view sReason);
+
+// The canonical document of `root`, and a note on what of `input` it drops (unless
+// `boQuiet`) in `sErr`; false when it cannot be written.
+bool boRewrite(definition::Node& root, std::string_view input, std::string_view sName, bool boQuiet,
+               std::string& document, std::string& sErr);
 
 }  // namespace kal::tools

@@ -13,33 +13,130 @@ namespace {
 
 constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
-constexpr OptionRule kShowOptions[] = {{"--json", &Invocation::m_boJson},
-                                       {"--json-lines", &Invocation::m_boJsonLines}};
-constexpr OptionRule kFindOptions[] = {{"--all", &Invocation::m_boAll},
-                                       {"--name", nullptr, &Invocation::m_sName}};
-constexpr OptionRule kFormatOptions[] = {{"--check", &Invocation::m_boCheck},
-                                         {"-i", &Invocation::m_boInPlace}};
-constexpr OptionRule kSetOptions[] = {{"--id", nullptr, &Invocation::m_sIdNew},
-                                      {"--name", nullptr, &Invocation::m_sName},
-                                      {"--description", nullptr, &Invocation::m_sDescription}};
+// The options that several commands share.
+constexpr OptionRule kOutputOption{"-o", nullptr, &Invocation::m_sOutput, "OUTPUT",
+                                   "write the result to OUTPUT (atomically; - for standard "
+                                   "output) and leave FILE as it is"};
+constexpr OptionRule kFirstOption{"--first",
+                                  &Invocation::m_boFirst,
+                                  nullptr,
+                                  {},
+                                  "take the first node an identifier names, in search order, "
+                                  "where it names several"};
+constexpr OptionRule kQuietOption{"--quiet",
+                                  &Invocation::m_boQuiet,
+                                  nullptr,
+                                  {},
+                                  "no note of the comments and processing instructions the "
+                                  "rewrite drops"};
+
+constexpr OptionRule kNewOptions[] = {
+    {"--force", &Invocation::m_boForce, nullptr, {}, "replace FILE if it exists"},
+    {"--id", nullptr, &Invocation::m_sIdNew, "ID", "the root's identifier"},
+    {"--name", nullptr, &Invocation::m_sName, "NAME", "the root's name"},
+    {"--description", nullptr, &Invocation::m_sDescription, "TEXT", "the root's description"}};
+constexpr OptionRule kShowOptions[] = {
+    {"--json", &Invocation::m_boJson, nullptr, {}, "JSON, one object per node, nested"},
+    {"--json-lines",
+     &Invocation::m_boJsonLines,
+     nullptr,
+     {},
+     "one JSON object a line per node, with its depth and key"},
+    {"--path",
+     &Invocation::m_boPath,
+     nullptr,
+     {},
+     "with --json-lines, each line also with its whole key path"},
+    kFirstOption};
+constexpr OptionRule kFindOptions[] = {
+    {"--all", &Invocation::m_boAll, nullptr, {}, "every match, not only the first"},
+    {"--name", nullptr, &Invocation::m_sName, "PATTERN",
+     "match names against the shell glob PATTERN instead of identifiers"}};
+constexpr OptionRule kGetOptions[] = {kFirstOption};
+constexpr OptionRule kDiffOptions[] = {
+    {"--no-moves",
+     &Invocation::m_boNoMoves,
+     nullptr,
+     {},
+     "no moved or renamed lines: a moved subtree as removed and added"}};
+constexpr OptionRule kFormatOptions[] = {
+    {"--check",
+     &Invocation::m_boCheck,
+     nullptr,
+     {},
+     "change nothing; list the files that are not canonical"},
+    {"-i",
+     &Invocation::m_boInPlace,
+     nullptr,
+     {},
+     "rewrite the files that are not canonical in place"},
+    {"-o", nullptr, &Invocation::m_sOutput, "OUTPUT",
+     "write the canonical form of the one FILE to OUTPUT (atomically)"},
+    kQuietOption};
+constexpr OptionRule kEditOptions[] = {kOutputOption, kFirstOption, kQuietOption};
+constexpr OptionRule kSetOptions[] = {
+    kOutputOption,
+    kFirstOption,
+    kQuietOption,
+    {"--id", nullptr, &Invocation::m_sIdNew, "NEW-ID", "the new identifier (the key stays)"},
+    {"--name", nullptr, &Invocation::m_sName, "NAME", "the new name"},
+    {"--description", nullptr, &Invocation::m_sDescription, "TEXT", "the new description"}};
 
 constexpr std::span<const OptionRule> kNone{};
 
 constexpr CommandRule kCommandRules[] = {
-    {"check", Action::kCheck, kNone, 1, kUnlimited, kUnlimited, "FILE..."},
-    {"show", Action::kShow, kShowOptions, 1, 2, 1, "[--json | --json-lines] FILE [ID]"},
-    {"find", Action::kFind, kFindOptions, 1, 2, 1, "[--all] FILE ID | [--all] --name PATTERN FILE"},
-    {"get", Action::kGet, kNone, 3, 3, 1, "FILE ID id|name|description"},
-    {"paths", Action::kPaths, kNone, 1, 1, 1, "FILE"},
-    {"diff", Action::kDiff, kNone, 2, 2, 2, "FILE1 FILE2"},
+    {"new", Action::kNew, kNewOptions, 1, 1, 0,
+     "[--force] [--id ID] [--name NAME] [--description TEXT] FILE",
+     "Make a document that holds only its root, with the given texts (empty when left "
+     "out). An existing FILE is refused unless --force is given; a FILE of - is standard "
+     "output.",
+     "kaldef new palette.xml --id palette --name Palette"},
+    {"check", Action::kCheck, kNone, 1, kUnlimited, kUnlimited, "FILE...",
+     "Load each file. Print nothing when all are valid; otherwise one line per failing "
+     "file, FILE:LINE:COLUMN: error: MESSAGE.",
+     "kaldef check tools/sample/colours.xml"},
+    {"show", Action::kShow, kShowOptions, 1, 2, 1,
+     "[--json | --json-lines [--path]] [--first] FILE [NODE]",
+     "Print the tree, or the subtree of NODE, as an outline: one node a line, two spaces "
+     "of indentation a level, [\"KEY\" -> ]\"ID\" \"NAME\" \"DESCRIPTION\".",
+     "kaldef show tools/sample/colours.xml /greens"},
+    {"find", Action::kFind, kFindOptions, 1, 2, 1, "[--all] FILE ID | [--all] --name PATTERN FILE",
+     "Print the key path of the first node with the identifier ID, in search order, or "
+     "with --name of the first whose name matches PATTERN.",
+     "kaldef find --all --name 'C*' tools/sample/colours.xml"},
+    {"get", Action::kGet, kGetOptions, 3, 3, 1, "[--first] FILE NODE id|name|description",
+     "Print one text of NODE exactly as it is, unescaped, then a newline.",
+     "kaldef get tools/sample/colours.xml royal name"},
+    {"paths", Action::kPaths, kNone, 1, 1, 1, "FILE",
+     "Print the key path of every node, in the outline's order.",
+     "kaldef paths tools/sample/colours.xml"},
+    {"diff", Action::kDiff, kDiffOptions, 2, 2, 2, "[--no-moves] FILE1 FILE2",
+     "Print one line per node added (+), removed (-) or changed (~) from FILE1 to FILE2, "
+     "by key path, and one line per subtree moved or renamed. Exit 0 equal, 1 different, "
+     "2 trouble, as diff does.",
+     "kaldef diff tools/sample/colours.xml colours.xml"},
     {"format", Action::kFormat, kFormatOptions, 1, kUnlimited, kUnlimited,
-     "[--check | -i] FILE..."},
-    {"import", Action::kImport, kNone, 1, 1, 1, "FILE.json"},
-    {"add", Action::kAdd, kNone, 3, 5, 1, "FILE PARENT-ID ID [NAME [DESCRIPTION]]"},
+     "[--check | -i | -o OUTPUT] [--quiet] FILE...",
+     "Print each file in the writer's canonical form.", "kaldef format -i colours.xml"},
+    {"import", Action::kImport, kNone, 1, 1, 1, "FILE.json",
+     "Print the canonical document of a tree given as show --json prints it.",
+     "kaldef show --json colours.xml | kaldef import -"},
+    {"add", Action::kAdd, kEditOptions, 3, 5, 1,
+     "[-o OUTPUT] [--first] [--quiet] FILE PARENT ID [NAME [DESCRIPTION]]",
+     "Add a child with the identifier ID, keyed by it, to the node PARENT.",
+     "kaldef add colours.xml /blues teal Teal '#008080'"},
     {"set", Action::kSet, kSetOptions, 2, 2, 1,
-     "FILE ID [--id NEW-ID] [--name NAME] [--description DESCRIPTION]"},
-    {"remove", Action::kRemove, kNone, 2, 2, 1, "FILE ID"},
-    {"move", Action::kMove, kNone, 3, 3, 1, "FILE ID NEW-PARENT-ID"},
+     "[-o OUTPUT] [--first] [--quiet] FILE NODE [--id NEW-ID] [--name NAME] "
+     "[--description TEXT]",
+     "Give NODE a new identifier, name or description; a new identifier keeps the "
+     "entry's key.",
+     "kaldef set colours.xml navy --name Marine"},
+    {"remove", Action::kRemove, kEditOptions, 2, 2, 1, "[-o OUTPUT] [--first] [--quiet] FILE NODE",
+     "Remove NODE and its subtree.", "kaldef remove colours.xml /reds"},
+    {"move", Action::kMove, kEditOptions, 3, 3, 1,
+     "[-o OUTPUT] [--first] [--quiet] FILE NODE NEW-PARENT",
+     "Move NODE and its subtree, under its key, to the node NEW-PARENT.",
+     "kaldef move colours.xml /greens royal"},
 };
 
 bool boHelpOption(std::string_view argument) {
@@ -62,33 +159,33 @@ bool boCombinationValid(const CommandRule& rule, const Invocation& invocation,
                         std::string& sError) {
   const std::string sTakes = std::string(rule.m_sName) + " takes " + std::string(rule.m_sSynopsis);
   const std::size_t operands = invocation.m_operands.size();
-  const bool boStdinFirst = operands > 0 && invocation.m_operands[0] == kStdinOperand;
   switch (invocation.m_action) {
     case Action::kSet:
-      if (!invocation.m_sIdNew && !invocation.m_sName && !invocation.m_sDescription) {
-        return boRefused(sError, sTakes);
-      }
-      [[fallthrough]];
-    case Action::kAdd:
-    case Action::kRemove:
-    case Action::kMove:
-      return !boStdinFirst || boRefused(sError, std::string(rule.m_sName) +
-                                                    " changes a file in place, not standard input");
+      return invocation.m_sIdNew || invocation.m_sName || invocation.m_sDescription ||
+             boRefused(sError, sTakes);
     case Action::kGet: {
       const std::string_view sField = invocation.m_operands[2];
       return sField == "id" || sField == "name" || sField == "description" ||
              boRefused(sError, sTakes);
     }
     case Action::kShow:
-      return !(invocation.m_boJson && invocation.m_boJsonLines) || boRefused(sError, sTakes);
+      return (!(invocation.m_boJson && invocation.m_boJsonLines) &&
+              (!invocation.m_boPath || invocation.m_boJsonLines)) ||
+             boRefused(sError, sTakes);
     case Action::kFind:
       return operands == (invocation.m_sName ? 1u : 2u) || boRefused(sError, sTakes);
-    case Action::kFormat:
+    case Action::kFormat: {
+      const int forms = int{invocation.m_boCheck} + int{invocation.m_boInPlace} +
+                        int{invocation.m_sOutput.has_value()};
       if (invocation.m_boInPlace &&
           std::count(invocation.m_operands.begin(), invocation.m_operands.end(), kStdinOperand)) {
         return boRefused(sError, "format -i changes files in place, not standard input");
       }
-      return !(invocation.m_boCheck && invocation.m_boInPlace) || boRefused(sError, sTakes);
+      if (invocation.m_sOutput && operands != 1) {
+        return boRefused(sError, "format -o writes one FILE");
+      }
+      return forms <= 1 || boRefused(sError, sTakes);
+    }
     default:
       return true;
   }
@@ -102,7 +199,7 @@ bool boTextsValid(const Invocation& invocation, std::string& sError) {
     for (std::size_t i = 2; i < invocation.m_operands.size(); ++i) {
       texts.emplace_back(kNames[i - 2], invocation.m_operands[i]);
     }
-  } else if (invocation.m_action == Action::kSet) {
+  } else if (invocation.m_action == Action::kSet || invocation.m_action == Action::kNew) {
     for (const auto& [name, value] :
          {std::pair{"--id", invocation.m_sIdNew}, std::pair{"--name", invocation.m_sName},
           std::pair{"--description", invocation.m_sDescription}}) {
@@ -144,11 +241,12 @@ bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
   if (pRule == std::end(kCommandRules)) {
     return boRefused(sError, "unknown command " + sQuoted(sCommand));
   }
+  invocation = invocationOf(pRule->m_action);
+  invocation.m_pRule = &*pRule;
   if (arguments.size() == 2 && boHelpOption(arguments[1])) {
-    invocation = invocationOf(Action::kHelp);
+    invocation.m_action = Action::kHelp;
     return true;
   }
-  invocation = invocationOf(pRule->m_action);
   bool boOptionsEnded = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -164,6 +262,9 @@ bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
     const auto pOption =
         std::find_if(pRule->m_options.begin(), pRule->m_options.end(),
                      [&](const OptionRule& option) { return option.m_sName == sName; });
+    if (boHelpOption(argument)) {
+      return boRefused(sError, std::string(argument) + " stands alone after the command");
+    }
     if (pOption == pRule->m_options.end() || (pOption->m_pFlag != nullptr && sName != argument)) {
       return boRefused(sError,
                        "unknown option " + sQuoted(argument) + " for " + std::string(sCommand));

@@ -18,6 +18,7 @@ namespace kal::tools {
 enum class Action {
   kHelp,
   kVersion,
+  kNew,
   kCheck,
   kShow,
   kFind,
@@ -32,28 +33,39 @@ enum class Action {
   kMove,
 };
 
+struct CommandRule;
+
 struct Invocation {
   Action m_action = Action::kHelp;
+  const CommandRule* m_pRule = nullptr;            // the command named, also for its --help
   bool m_boJson = false;                           // show --json
   bool m_boJsonLines = false;                      // show --json-lines
+  bool m_boPath = false;                           // show --json-lines --path
   bool m_boCheck = false;                          // format --check
   bool m_boInPlace = false;                        // format -i
   bool m_boAll = false;                            // find --all
-  std::optional<std::string_view> m_sIdNew;        // set --id
-  std::optional<std::string_view> m_sName;         // set --name; find --name (a pattern)
-  std::optional<std::string_view> m_sDescription;  // set --description
+  bool m_boFirst = false;                          // an identifier may name several nodes
+  bool m_boQuiet = false;                          // no note of what a rewrite drops
+  bool m_boForce = false;                          // new --force
+  bool m_boNoMoves = false;                        // diff --no-moves
+  std::optional<std::string_view> m_sOutput;       // -o: where the result goes
+  std::optional<std::string_view> m_sIdNew;        // set --id; new --id
+  std::optional<std::string_view> m_sName;         // set and new --name; find --name (a pattern)
+  std::optional<std::string_view> m_sDescription;  // set and new --description
   std::vector<std::string_view> m_operands;
 };
 
-// One option of a command: a flag, or an option with a value.
+// One option of a command: a flag, or an option with a value, and its line of help.
 struct OptionRule {
   std::string_view m_sName;
   bool Invocation::*m_pFlag = nullptr;
   std::optional<std::string_view> Invocation::*m_pValue = nullptr;
+  std::string_view m_sValueName{};  // for an option with a value, as help names it
+  std::string_view m_sHelp{};
 };
 
-// One command: its name, its options, how many operands, and how many of the first
-// operands name files.
+// One command: its name, its options, how many operands, how many of the first operands
+// are files it reads, and the texts of its help.
 struct CommandRule {
   std::string_view m_sName;
   Action m_action;
@@ -61,13 +73,16 @@ struct CommandRule {
   std::size_t m_operandsMin;
   std::size_t m_operandsMax;
   std::size_t m_fileOperands;
-  std::string_view m_sSynopsis;  // options and operands, as usage texts show them
+  std::string_view m_sSynopsis;     // options and operands, as usage texts show them
+  std::string_view m_sDescription;  // what the command does, one paragraph
+  std::string_view m_sExample;      // a command line or two
 };
 
 std::span<const CommandRule> commandRules();
 
 // Parses the arguments that follow the program's name. On a usage error returns false
-// with the reason in `sError`. The operands and values view `arguments`.
+// with the reason in `sError`, and `invocation.m_pRule` set when a command was named. The
+// operands and values view `arguments`.
 bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
                        std::string& sError);
 

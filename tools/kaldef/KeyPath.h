@@ -1,5 +1,5 @@
-// Finding a node by identifier together with the entries that lead to it, and writing
-// those entries' keys as a key path.
+// Key paths, the one way the tool names a node by where it is: written by sKeyPath, read
+// back by boKeyPathParse, and found in a tree, beside identifiers, by nodeLocate.
 //
 // A key path is "/" for the root; for any other node it is "/KEY" for each entry from
 // the root's child down to the node ("/blues/navy"), each key written as
@@ -17,12 +17,24 @@ namespace kal::tools {
 
 struct NodeLocation {
   definition::Node* m_pNode = nullptr;
+  definition::Node* m_pParent = nullptr;   // the node whose children hold it; null for the root
   std::vector<const std::string*> m_keys;  // from the root's child down; none for the root
 };
 
-// The node that Node::pNodeByIdGet finds for `sId` in `root`'s tree, or nothing.
-std::optional<NodeLocation> nodeLocate(definition::Node& root, std::string_view sId);
-
 std::string sKeyPath(const std::vector<const std::string*>& keys);
+
+// The keys of a key path: a segment's %XX is the byte XX (either case), a lone % the
+// empty key, and every other byte but '/' itself. False for a path that sKeyPath cannot
+// have written differently and no other ("", "a", "//", "/a/", "%4", "%zz"), with the
+// reason in `sError`.
+bool boKeyPathParse(std::string_view sPath, std::vector<std::string>& keys, std::string& sError);
+
+// The node `sNode` names in `root`'s tree: the node at a key path when `sNode` starts with
+// '/', otherwise the node with that identifier. An identifier that several nodes have
+// names none unless `boFirst`, which takes the first in Node::pNodeByIdGet's order. When
+// nothing is named, appends the error line (and, for several nodes, a note with each
+// one's path) for the document `sName` to `sErr`.
+std::optional<NodeLocation> nodeLocate(definition::Node& root, std::string_view sNode, bool boFirst,
+                                       std::string_view sName, std::string& sErr);
 
 }  // namespace kal::tools

@@ -12,10 +12,10 @@
 namespace kal::tools {
 
 // Calls visit(node, keys, depth) for `top` and each of its descendants; `keys` leads
-// from the root to the node; `depth` counts the node's levels below the root. On the call
-// `keys` holds the keys that lead to `top`, and it holds them again on return.
+// from the root to the node and starts with `topKeys`, the keys that lead to `top`;
+// `depth` counts the node's levels below the root.
 template <class Visit>
-void vKeyedWalk(const definition::Node& top, std::vector<const std::string*>& keys, Visit visit) {
+void vKeyedWalk(const definition::Node& top, std::vector<const std::string*> keys, Visit visit) {
   const std::size_t topDepth = keys.size();
   for (definition::TreeWalk walk(top); walk.boNext();) {
     const definition::TreeWalk::Step& step = walk.step();
@@ -28,7 +28,6 @@ void vKeyedWalk(const definition::Node& top, std::vector<const std::string*>& ke
     }
     visit(*step.m_pNode, keys, topDepth + step.m_depth);
   }
-  keys.resize(topDepth);
 }
 
 }  // namespace kal::tools

@@ -16,13 +16,17 @@ SearchOrder::SearchOrder(const definition::Node& root) {
   }
 }
 
-std::string SearchOrder::sPath(std::size_t index) const {
+std::vector<const std::string*> SearchOrder::keys(std::size_t index) const {
   std::vector<const std::string*> keys;
   for (; index != 0; index = m_entries[index].m_parent) {
     keys.push_back(m_entries[index].m_pKey);
   }
   std::reverse(keys.begin(), keys.end());
-  return sKeyPath(keys);
+  return keys;
+}
+
+std::string SearchOrder::sPath(std::size_t index) const {
+  return sKeyPath(keys(index));
 }
 
 }  // namespace kal::tools

@@ -18,6 +18,8 @@ class SearchOrder {
   std::size_t size() const { return m_entries.size(); }
   const definition::Node& node(std::size_t index) const { return *m_entries[index].m_pNode; }
 
+  // The keys that lead from the root to the node at `index`.
+  std::vector<const std::string*> keys(std::size_t index) const;
   // The key path of the node at `index`, as sKeyPath writes it.
   std::string sPath(std::size_t index) const;
 

@@ -3,7 +3,9 @@
 // first has ("- PATH" and its texts), or whose texts differ ("~ PATH", then for each
 // changed text its name, the old and the new text: `name "Rot" -> "Red"`). The lines
 // come in the outline's order, keys ascending; a subtree that only one tree has gives a
-// line for each of its nodes.
+// line for each of its nodes, unless it is one side of a move (see SubtreeMoves): then
+// the move is one line where the subtree was, "moved OLD -> NEW", or "renamed OLD -> NEW"
+// when only its key changed, and nothing where it went.
 #pragma once
 
 #include <string>
@@ -12,8 +14,9 @@
 
 namespace kal::tools {
 
-// Appends the lines; false when the trees do not differ.
+// Appends the lines; false when the trees do not differ. Without `boMoves`, no moves are
+// looked for: a moved subtree is removed and added.
 bool boTreeDiffAppend(std::string& out, const definition::Node& before,
-                      const definition::Node& after);
+                      const definition::Node& after, bool boMoves);
 
 }  // namespace kal::tools

@@ -1,5 +1,7 @@
 #include "kaldef/TreeJsonLines.h"
 
+#include <utility>
+
 #include "kaldef/JsonMember.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/KeyedWalk.h"
@@ -8,14 +10,18 @@
 namespace kal::tools {
 
 void vTreeJsonLinesAppend(std::string& out, const definition::Node& top,
-                          std::vector<const std::string*> topKeys) {
-  vKeyedWalk(top, topKeys,
+                          std::vector<const std::string*> topKeys, bool boPath) {
+  vKeyedWalk(top, std::move(topKeys),
              [&](const definition::Node& node, const std::vector<const std::string*>& keys,
                  std::size_t depth) {
-               // Key paths are valid UTF-8: every other byte is written as %XX.
-               out += "{\"path\": ";
-               vJsonStringAppend(out, sKeyPath(keys));
-               out += ", \"depth\": " + std::to_string(depth) + ", ";
+               out += '{';
+               if (boPath) {
+                 // Key paths are valid UTF-8: every other byte is written as %XX.
+                 out += "\"path\": ";
+                 vJsonStringAppend(out, sKeyPath(keys));
+                 out += ", ";
+               }
+               out += "\"depth\": " + std::to_string(depth) + ", ";
                if (!keys.empty()) {
                  vJsonMemberAppend(out, "key", *keys.back());
                }

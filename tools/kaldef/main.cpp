@@ -1,4 +1,5 @@
-// kaldef: checks, shows, searches and normalises definition documents from a shell.
+// kaldef: makes, checks, shows, searches, compares, edits and normalises definition
+// documents from a shell.
 #include <csignal>
 #include <exception>
 #include <new>
@@ -16,11 +17,13 @@ namespace {
 int invocationRun(const Invocation& invocation, Report& report) {
   switch (invocation.m_action) {
     case Action::kHelp:
-      report.m_sOut = sHelp();
+      report.m_sOut = invocation.m_pRule != nullptr ? sCommandHelp(*invocation.m_pRule) : sHelp();
       return kExitSuccess;
     case Action::kVersion:
       report.m_sOut = "kaldef " KALDEF_VERSION "\n";
       return kExitSuccess;
+    case Action::kNew:
+      return commandNew(invocation, report);
     case Action::kCheck:
       return commandCheck(invocation, report);
     case Action::kShow:
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
                           sError)) {
       status = invocationRun(invocation, report);
     } else {
-      report.m_sErr = "kaldef: " + sError + '\n' + sUsage() + "Run 'kaldef --help' for more.\n";
+      report.m_sErr = sUsageError(sError, invocation.m_pRule);
       status = kExitUsage;
     }
   } catch (const std::bad_alloc&) {

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "kal/definition/xml/FileReplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,28 +31,6 @@ constexpr std::size_t kRandomDigits = 16;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kTargetNameKeptAtMost =
     NAME_MAX - 2 - kRandomDigits - kTemporarySuffix.size();
-
-class FileSink : public OutputSink {
- public:
-  explicit FileSink(int descriptor) : m_descriptor(descriptor) {}
-  bool boWrite(const char* pBytes, std::size_t size) override {
-    while (size != 0) {
-      const ssize_t written = ::write(m_descriptor, pBytes, size);
-      if (written < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return false;
-      }
-      pBytes += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return true;
-  }
-
- private:
-  int m_descriptor;
-};
 
 // The file a save replaces: a name in a directory, reached after following links.
 struct Target {
@@ -182,77 +161,50 @@ void vStaleTemporariesRemove(int directory, std::string_view sPrefix) {
   }
 }
 
-// A new file, private to its owner and locked while it exists under its own name, which
-// is removed again unless it is renamed.
-class TemporaryFile {
- public:
-  TemporaryFile(int directory, std::string_view sPrefix)
-      : m_directory(directory), m_file(descriptorCreate(directory, sPrefix, m_sName)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (m_file.boValid() && !m_boRenamed) {
-      ::unlinkat(m_directory, m_sName.c_str(), 0);  // before the close gives up the lock
+// Creates and locks a new file, private to its owner, under a random name that no one can
+// guess ahead; -1 on failure.
+int temporaryCreate(int directory, std::string_view sPrefix, std::string& sName) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::uint64_t random = 0;
+    static_assert(kRandomDigits == 2 * sizeof random);
+    if (::getrandom(&random, sizeof random, 0) != sizeof random) {
+      return -1;
     }
-  }
-
-  int descriptor() const { return m_file.get(); }
-
-  bool boRename(const std::string& sTargetName) {
-    m_boRenamed = ::renameat(m_directory, m_sName.c_str(), m_directory, sTargetName.c_str()) == 0;
-    return m_boRenamed;
-  }
-
- private:
-  // Creates and locks the file under a random name that no one can guess ahead; -1 on
-  // failure.
-  static int descriptorCreate(int directory, std::string_view sPrefix, std::string& sName) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-      std::uint64_t random = 0;
-      static_assert(kRandomDigits == 2 * sizeof random);
-      if (::getrandom(&random, sizeof random, 0) != sizeof random) {
-        return -1;
-      }
-      constexpr char kHex[] = "0123456789abcdef";
-      sName = sPrefix;
-      for (int shift = 60; shift >= 0; shift -= 4) {
-        sName += kHex[(random >> shift) & 0xF];
-      }
-      sName += kTemporarySuffix;
-      // Exclusive: never an existing file, nor one that a symbolic link points to.
-      const int descriptor =
-          ::openat(directory, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (descriptor < 0) {
-        if (errno == EEXIST) {
-          continue;
-        }
-        return -1;
-      }
-      // A save removing stale temporaries may take the file between its creation and the
-      // lock: it is then locked by that save, or already removed, and a new one is made.
-      if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        struct stat status {};
-        if (::fstat(descriptor, &status) == 0 && status.st_nlink != 0) {
-          return descriptor;
-        }
-        ::close(descriptor);
+    constexpr char kHex[] = "0123456789abcdef";
+    sName = sPrefix;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+      sName += kHex[(random >> shift) & 0xF];
+    }
+    sName += kTemporarySuffix;
+    // Exclusive: never an existing file, nor one that a symbolic link points to.
+    const int descriptor =
+        ::openat(directory, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+      if (errno == EEXIST) {
         continue;
       }
-      const bool boTaken = errno == EWOULDBLOCK;
-      ::unlinkat(directory, sName.c_str(), 0);
-      ::close(descriptor);
-      if (!boTaken) {
-        return -1;
-      }
+      return -1;
     }
-    return -1;
+    // A save removing stale temporaries may take the file between its creation and the
+    // lock: it is then locked by that save, or already removed, and a new one is made.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      struct stat status {};
+      if (::fstat(descriptor, &status) == 0 && status.st_nlink != 0) {
+        return descriptor;
+      }
+      ::close(descriptor);
+      continue;
+    }
+    const bool boTaken = errno == EWOULDBLOCK;
+    ::unlinkat(directory, sName.c_str(), 0);
+    ::close(descriptor);
+    if (!boTaken) {
+      return -1;
+    }
   }
-
-  const int m_directory;
-  std::string m_sName;
-  FileDescriptor m_file;
-  bool m_boRenamed = false;
-};
+  sName.clear();
+  return -1;
+}
 
 // The process's umask, read without changing it: umask() sets it, and a file another
 // thread created meanwhile would get the wrong mode. 077 when it cannot be read, so that
@@ -307,38 +259,122 @@ void vDirectorySync(int directory) {
   }
 }
 
+// Puts the temporary in the target's place without replacing a file that took the name
+// meanwhile. File systems without RENAME_NOREPLACE get a link and an unlink instead.
+bool boRenameNoReplace(int directory, const char* sFrom, const char* sTo) {
+  if (::renameat2(directory, sFrom, directory, sTo, RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return false;
+  }
+  if (::linkat(directory, sFrom, directory, sTo, 0) != 0) {
+    return false;
+  }
+  ::unlinkat(directory, sFrom, 0);
+  return true;
+}
+
 }  // namespace
 
-bool boFileReplace(std::string_view path, const std::function<bool(OutputSink&)>& contentWrite) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) {
-    return false;
+}  // namespace kal::definition::xml::details
+
+namespace kal::definition::xml {
+
+using namespace details;
+
+// Removes the temporary unless it was committed, before the close gives up its lock.
+struct FileReplacement::State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (temporary < 0) {
+      return;
+    }
+    const int savedErrno = errno;
+    if (!boCommitted) {
+      ::unlinkat(target.directory->get(), sTemporaryName.c_str(), 0);
+    }
+    ::close(temporary);
+    errno = savedErrno;
   }
+
   Target target;
-  if (!boTargetResolve(path, target)) {
-    return false;
+  std::string sTemporaryName;
+  int temporary = -1;  // open and locked while the temporary has its name
+  bool boFailed = false;
+  bool boCommitted = false;
+};
+
+FileReplacement::FileReplacement(std::string_view path) : m_pState(std::make_unique<State>()) {
+  State& state = *m_pState;
+  if (path.empty() || path.find('\0') != std::string_view::npos) {
+    errno = EINVAL;
+    return;
   }
-  const int directory = target.directory->get();
+  if (!boTargetResolve(path, state.target)) {
+    return;
+  }
+  const int directory = state.target.directory->get();
+  const std::optional<struct stat>& status = state.target.status;
   // Never a directory, device or pipe, nor a file its user may not write to.
-  if (target.status && (!S_ISREG(target.status->st_mode) ||
-                        ::faccessat(directory, target.sName.c_str(), W_OK, AT_EACCESS) != 0)) {
-    return false;
+  if (status && !S_ISREG(status->st_mode)) {
+    errno = S_ISDIR(status->st_mode) ? EISDIR : EINVAL;
+    return;
   }
-  const std::string sPrefix = sTemporaryPrefixGet(target.sName);
+  if (status && ::faccessat(directory, state.target.sName.c_str(), W_OK, AT_EACCESS) != 0) {
+    return;
+  }
+  const std::string sPrefix = sTemporaryPrefixGet(state.target.sName);
   vStaleTemporariesRemove(directory, sPrefix);
-  TemporaryFile temporary(directory, sPrefix);
-  const int file = temporary.descriptor();
-  if (file < 0) {
+  state.temporary = temporaryCreate(directory, sPrefix, state.sTemporaryName);
+}
+
+FileReplacement::~FileReplacement() = default;
+
+bool FileReplacement::boValid() const {
+  return m_pState->temporary >= 0 && !m_pState->boFailed;
+}
+
+const std::string& FileReplacement::sTemporaryNameGet() const {
+  return m_pState->sTemporaryName;
+}
+
+bool FileReplacement::boWrite(std::string_view bytes) {
+  while (!bytes.empty() && !m_pState->boFailed) {
+    const ssize_t written = ::write(m_pState->temporary, bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR) {
+      m_pState->boFailed = true;
+    } else if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  return !m_pState->boFailed;
+}
+
+bool FileReplacement::boCommit(Existing existing) {
+  State& state = *m_pState;
+  const int directory = state.target.directory->get();
+  const char* const sTemporary = state.sTemporaryName.c_str();
+  const char* const sTarget = state.target.sName.c_str();
+  state.boFailed =
+      state.boFailed || !boAttributesSet(state.temporary, state.target.status) ||
+      ::fsync(state.temporary) != 0 ||
+      !(existing == Existing::kReplace ? ::renameat(directory, sTemporary, directory, sTarget) == 0
+                                       : boRenameNoReplace(directory, sTemporary, sTarget));
+  if (state.boFailed) {
     return false;
   }
-  FileSink sink(file);
-  if (!contentWrite(sink) || !boAttributesSet(file, target.status) || ::fsync(file) != 0) {
-    return false;
-  }
-  if (!temporary.boRename(target.sName)) {
-    return false;
-  }
+  state.boCommitted = true;
   vDirectorySync(directory);
   return true;
 }
 
-}  // namespace kal::definition::xml::details
+void FileReplacement::vTemporaryRemove() const noexcept {
+  if (m_pState->temporary >= 0) {
+    ::unlinkat(m_pState->target.directory->get(), m_pState->sTemporaryName.c_str(), 0);
+  }
+}
+
+}  // namespace kal::definition::xml

@@ -1,5 +1,6 @@
-// The atomic save on Windows. The new content goes to ".NAME.<random>.tmp" beside the
-// target, opened with no sharing, so that no other process reads it half written and the
+// The atomic save on Windows, FileReplacement's steps through the wide (UTF-16) file
+// functions. The new content goes to ".NAME.<random>.tmp" beside the target, opened with
+// no sharing, so that no other process reads it half written and the
 // next save of the same target removes those that saves killed before their move left
 // behind, and never one that is being written (it cannot be deleted while open). The file
 // is flushed (FlushFileBuffers) and moved over the target in one step (MoveFileExW with
@@ -8,10 +9,11 @@
 // Names are the host's UTF-8, used through their UTF-16 form. The target is the name given:
 // a symbolic link there is replaced, not followed. The new file gets the directory's default
 // security and normal attributes; a read-only target or a directory is refused.
-#include "../AtomicFile.h"
+#include "kal/definition/xml/FileReplacement.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -31,26 +33,6 @@ constexpr std::size_t kNameUnitsAtMost = 255;
 constexpr std::size_t kTargetNameKeptAtMost =
     kNameUnitsAtMost - 2 - kRandomDigits - kTemporarySuffix.size();
 constexpr int kNameTriesAtMost = 16;
-
-class FileSink : public OutputSink {
- public:
-  explicit FileSink(HANDLE file) : m_file(file) {}
-  bool boWrite(const char* pBytes, std::size_t size) override {
-    while (size != 0) {
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
-      DWORD written = 0;
-      if (::WriteFile(m_file, pBytes, chunk, &written, nullptr) == 0 || written == 0) {
-        return false;
-      }
-      pBytes += written;
-      size -= written;
-    }
-    return true;
-  }
-
- private:
-  HANDLE m_file;
-};
 
 bool boSeparator(wchar_t unit) {
   return unit == L'\\' || unit == L'/';
@@ -103,76 +85,128 @@ void vStaleTemporariesRemove(const TemporaryName& name) {
   ::FindClose(search);
 }
 
-// The new file, removed again unless it was moved over the target.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const TemporaryName& name) {
-    std::random_device random;
-    for (int attempt = 0; attempt < kNameTriesAtMost && !m_file.boValid(); ++attempt) {
-      const std::uint64_t value = (std::uint64_t{random()} << 32) | random();
-      wchar_t digits[kRandomDigits + 1] = {};
-      for (std::size_t i = 0; i < kRandomDigits; ++i) {
-        digits[i] = L"0123456789abcdef"[(value >> (4 * (kRandomDigits - 1 - i))) & 0xF];
-      }
-      m_sPath = name.sDirectory + name.sPrefix + digits + std::wstring(kTemporarySuffix);
-      m_file.reset(::CreateFileW(m_sPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (!m_file.boValid() && ::GetLastError() != ERROR_FILE_EXISTS) {
-        break;
-      }
+// Creates the new file under a random name; an invalid handle on failure. DELETE access
+// lets vTemporaryRemove mark it for deletion through the handle, since no other opener
+// may delete it while it is open.
+HANDLE temporaryCreate(const TemporaryName& name, std::wstring& sPath) {
+  std::random_device random;
+  for (int attempt = 0; attempt < kNameTriesAtMost; ++attempt) {
+    const std::uint64_t value = (std::uint64_t{random()} << 32) | random();
+    wchar_t digits[kRandomDigits + 1] = {};
+    for (std::size_t i = 0; i < kRandomDigits; ++i) {
+      digits[i] = L"0123456789abcdef"[(value >> (4 * (kRandomDigits - 1 - i))) & 0xF];
     }
-    m_boCreated = m_file.boValid();
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    m_file.boClose();
-    if (m_boCreated && !m_boMoved) {
-      ::DeleteFileW(m_sPath.c_str());
+    sPath = name.sDirectory + name.sPrefix + digits + std::wstring(kTemporarySuffix);
+    const HANDLE file = ::CreateFileW(sPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) {
+      return file;
     }
   }
-
-  HANDLE handle() const { return m_file.get(); }
-  bool boValid() const { return m_file.boValid(); }
-
-  // Flushed and closed, then moved over `target` in one step.
-  bool boMove(const std::wstring& target) {
-    if (::FlushFileBuffers(m_file.get()) == 0 || !m_file.boClose()) {
-      return false;
-    }
-    m_boMoved = ::MoveFileExW(m_sPath.c_str(), target.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    return m_boMoved;
-  }
-
- private:
-  std::wstring m_sPath;
-  FileHandle m_file{INVALID_HANDLE_VALUE};
-  bool m_boCreated = false;
-  bool m_boMoved = false;
-};
+  return INVALID_HANDLE_VALUE;
+}
 
 }  // namespace
 
-bool boFileReplace(std::string_view path, const std::function<bool(OutputSink&)>& contentWrite) {
+}  // namespace kal::definition::xml::details
+
+namespace kal::definition::xml {
+
+using namespace details;
+
+// Removes the temporary unless it was moved, also when the constructor fails after
+// making it.
+struct FileReplacement::State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    const DWORD savedError = ::GetLastError();
+    file.boClose();
+    if (boCreated && !boMoved) {
+      ::DeleteFileW(sTemporaryPath.c_str());
+    }
+    ::SetLastError(savedError);
+  }
+
+  std::wstring sTarget;
+  std::wstring sTemporaryPath;
+  std::string sTemporaryName;  // UTF-8, as the caller names files
+  FileHandle file{INVALID_HANDLE_VALUE};
+  bool boCreated = false;
+  bool boFailed = false;
+  bool boMoved = false;
+};
+
+FileReplacement::FileReplacement(std::string_view path) : m_pState(std::make_unique<State>()) {
+  State& state = *m_pState;
   const std::optional<std::wstring> target = wideNameGet(path);
   if (!target || boSeparator(target->back())) {
-    return false;
+    ::SetLastError(ERROR_INVALID_NAME);
+    return;
   }
   // Never a directory, nor a file marked read-only.
   const DWORD attributes = ::GetFileAttributesW(target->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return false;
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return;
   }
-  const TemporaryName name = temporaryNameGet(*target);
+  state.sTarget = *target;
+  const TemporaryName name = temporaryNameGet(state.sTarget);
   vStaleTemporariesRemove(name);
-  TemporaryFile temporary(name);
-  if (!temporary.boValid()) {
-    return false;
+  state.file.reset(temporaryCreate(name, state.sTemporaryPath));
+  state.boCreated = state.file.boValid();
+  if (state.boCreated) {
+    state.sTemporaryName =
+        sNarrowNameGet(std::wstring_view(state.sTemporaryPath).substr(name.sDirectory.size()));
   }
-  FileSink sink(temporary.handle());
-  return contentWrite(sink) && temporary.boMove(*target);
 }
 
-}  // namespace kal::definition::xml::details
+FileReplacement::~FileReplacement() = default;
+
+bool FileReplacement::boValid() const {
+  return m_pState->file.boValid() && !m_pState->boFailed;
+}
+
+const std::string& FileReplacement::sTemporaryNameGet() const {
+  return m_pState->sTemporaryName;
+}
+
+bool FileReplacement::boWrite(std::string_view bytes) {
+  while (!bytes.empty() && !m_pState->boFailed) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    DWORD written = 0;
+    if (::WriteFile(m_pState->file.get(), bytes.data(), chunk, &written, nullptr) == 0 ||
+        written == 0) {
+      m_pState->boFailed = true;
+    }
+    bytes.remove_prefix(written);
+  }
+  return !m_pState->boFailed;
+}
+
+// Flushed and closed, then moved over the target in one step.
+bool FileReplacement::boCommit(Existing existing) {
+  State& state = *m_pState;
+  const DWORD flags =
+      MOVEFILE_WRITE_THROUGH | (existing == Existing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0);
+  state.boFailed = state.boFailed || ::FlushFileBuffers(state.file.get()) == 0 ||
+                   !state.file.boClose() ||
+                   ::MoveFileExW(state.sTemporaryPath.c_str(), state.sTarget.c_str(), flags) == 0;
+  state.boMoved = !state.boFailed;
+  return state.boMoved;
+}
+
+// Marks the open file for deletion: it goes when its handle is closed, at the latest when
+// the process ends.
+void FileReplacement::vTemporaryRemove() const noexcept {
+  if (m_pState->file.boValid()) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(m_pState->file.get(), FileDispositionInfo, &disposition,
+                                 sizeof disposition);
+  }
+}
+
+}  // namespace kal::definition::xml

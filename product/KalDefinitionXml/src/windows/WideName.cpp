@@ -22,4 +22,16 @@ std::optional<std::wstring> wideNameGet(std::string_view path) {
   return name;
 }
 
+std::string sNarrowNameGet(std::wstring_view sName) {
+  if (sName.empty() || sName.size() > INT_MAX / 3) {
+    return {};
+  }
+  std::string name(3 * sName.size(), '\0');  // at most three bytes a UTF-16 unit
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, sName.data(), static_cast<int>(sName.size()), name.data(),
+                            static_cast<int>(name.size()), nullptr, nullptr);
+  name.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return name;
+}
+
 }  // namespace kal::definition::xml::details

@@ -14,6 +14,9 @@ namespace kal::definition::xml::details {
 // name can.
 std::optional<std::wstring> wideNameGet(std::string_view path);
 
+// A UTF-16 name as UTF-8, as the host names files; unpaired surrogates become U+FFFD.
+std::string sNarrowNameGet(std::wstring_view sName);
+
 // Owns one file handle and closes it on destruction.
 class FileHandle {
  public:

@@ -1,0 +1,26 @@
+# What the scripts share, sourced by each: the project's root, the number of parallel build
+# and test jobs (KAL_BUILD_JOBS, default: every core), the environment of the .NET SDK, the
+# sanitizers and Wine, and the build steps over the presets of CMakePresets.json.
+kal_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kal_jobs=${KAL_BUILD_JOBS:-$(nproc)}
+
+export DOTNET_NOLOGO=1 DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+# A sanitizer's first finding ends the program, with a stack.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Windows programs run under Wine in a prefix of the build tree's own, without the .NET and
+# HTML engines Wine would offer to install.
+export WINEPREFIX="$kal_root/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# kal_build CONFIGURE_PRESET [BUILD_PRESET]: configures the preset's tree under build/ and
+# builds what the build preset names (by default the one of the same name).
+kal_build() {
+  (cd "$kal_root" &&
+    cmake --preset "$1" >/dev/null &&
+    cmake --build --preset "${2:-$1}" --parallel "$kal_jobs")
+}
+
+# kal_test PRESET: runs the tests of a built tree.
+kal_test() {
+  (cd "$kal_root" && ctest --preset "$1" --parallel "$kal_jobs")
+}

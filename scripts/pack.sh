@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The package: `bash scripts/pack.sh FEED` makes the NuGet package KalDefinitionBridge in the
+# folder FEED, a local feed, and prints its path. It sets up, builds the native library
+# (build/release) and the Windows x64 DLL (build/windows, only the DLL), and packs the
+# assembly with both. The build's output goes to standard error, so standard output carries
+# only the path.
+set -euo pipefail
+if [ $# -ne 1 ]; then
+  echo "usage: bash scripts/pack.sh FEED" >&2
+  exit 2
+fi
+mkdir -p "$1"
+feed=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib.sh"
+project="$kal_root/dotnet/KalDefinitionBridge/KalDefinitionBridge.csproj"
+
+{
+  bash "$kal_root/scripts/setup.sh"
+  kal_build release release-native
+  kal_build windows windows-native
+  dotnet pack "$project" -c Release --nologo -v q -o "$feed"
+} >&2
+version=$(dotnet msbuild "$project" -getProperty:PackageVersion)
+echo "$feed/KalDefinitionBridge.$version.nupkg"
