@@ -18,9 +18,9 @@
 
 #include "bridge/definition/Node.h"
 #include "support/DocumentGenerator.h"
+#include "support/FileBytes.h"
 #include "support/HostFixtures.h"
 #include "support/SampleText.h"
-#include "support/ScratchDirectory.h"
 #include "support/TreeChecks.h"
 
 namespace {
@@ -54,20 +54,20 @@ void vChildrenDocumentWrite(const std::filesystem::path& path) {
 void vFixturesWrite(const std::filesystem::path& directory) {
   std::filesystem::create_directories(directory);
   const kal::bench::GeneratedDocument& search = kal::bench::documentGet(kSearchNodes);
-  kal::bench::vFileWrite(directory / "document-100000.xml", search.m_sText);
-  kal::bench::vFileWrite(directory / "document-1000000.xml",
-                         kal::bench::documentGet(kMemoryNodes).m_sText);
+  kal::test::vFileWrite(directory / "document-100000.xml", search.m_sText);
+  kal::test::vFileWrite(directory / "document-1000000.xml",
+                        kal::bench::documentGet(kMemoryNodes).m_sText);
   auto root = kal::bench::rootLoad(search.m_sText);
-  kal::bench::vFileWrite(directory / "last-reached-id.txt",
-                         kal::bench::sLastReachedId(root->node()));
+  kal::test::vFileWrite(directory / "last-reached-id.txt",
+                        kal::bench::sLastReachedId(root->node()));
   root->Dispose();
   vChildrenDocumentWrite(directory / "children-1000.xml");
   for (const auto& [sName, kind] :
        {std::pair{"ascii", SampleKind::kAscii}, std::pair{"mixed", SampleKind::kMixed}}) {
-    kal::bench::vFileWrite(directory / (std::string("sample-") + sName + "-32.txt"),
-                           kal::bench::sSampleOfCodePoints(kind, kTextLength));
-    kal::bench::vFileWrite(directory / (std::string("sample-") + sName + "-1MiB.txt"),
-                           kal::bench::sSampleOfBytes(kind, 1024 * 1024));
+    kal::test::vFileWrite(directory / (std::string("sample-") + sName + "-32.txt"),
+                          kal::bench::sSampleOfCodePoints(kind, kTextLength));
+    kal::test::vFileWrite(directory / (std::string("sample-") + sName + "-1MiB.txt"),
+                          kal::bench::sSampleOfBytes(kind, 1024 * 1024));
   }
 }
 

@@ -10,7 +10,7 @@
 #include "System/String.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 #include "support/DocumentGenerator.h"
 #include "support/Figures.h"
 #include "support/HostFixtures.h"

@@ -16,12 +16,14 @@
 #include "support/DocumentGenerator.h"
 #include "support/ExpatTree.h"
 #include "support/Figures.h"
+#include "support/FileBytes.h"
 #include "support/HostFixtures.h"
+#include "support/HostStreams.h"
 #include "support/PugixmlTree.h"
 #include "support/ScratchDirectory.h"
 #include "support/Targets.h"
 #include "support/TreeBuilder.h"
-#include "support/TreeChecks.h"
+#include "support/TreePicture.h"
 
 namespace kal::bench {
 
@@ -54,7 +56,8 @@ void vLoadBenchmark(benchmark::State& state, const Load& load) {
 void vSameTreeCheck(const std::string& sName, const Load& load) {
   Ref<Node> ours = rootLoad(documentGet(kNodes).m_sText);
   Ref<Node> other = System::gcnew<Node>();
-  if (!load(*other) || !boTreesEqual(ours->node(), other->node())) {
+  if (!load(*other) ||
+      kal::test::treePicture(ours->node()) != kal::test::treePicture(other->node())) {
     throw std::logic_error(sName + " does not build the tree the library's reader builds");
   }
   ours->Dispose();
@@ -71,9 +74,9 @@ std::vector<Target> suiteRegister() {
   const GeneratedDocument& document = documentGet(kNodes);
   const std::string& text = document.m_sText;
   const std::filesystem::path path = scratchPathGet("load.xml");
-  vFileWrite(path, text);
+  kal::test::vFileWrite(path, text);
   const Ref<System::String> fileName = hostStringMake(path.string());
-  const Ref<System::IO::MemoryStream> stream = memoryStreamMake(text);
+  const Ref<System::IO::MemoryStream> stream = kal::test::memoryStreamOf(text);
   // Made once and rewound before each load, so that making it is not timed.
   auto input = std::make_shared<std::istringstream>(text);
   auto texts = std::make_shared<const SplitTexts>(document);

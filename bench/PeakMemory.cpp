@@ -20,9 +20,9 @@
 
 #include "bridge/definition/Node.h"
 #include "support/DocumentGenerator.h"
+#include "support/FileBytes.h"
 #include "support/HostFixtures.h"
 #include "support/PugixmlTree.h"
-#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   const std::string_view sCase = argv[1];
   const std::string sPath = argv[2];
   if (sCase == "document") {
-    kal::bench::vFileWrite(sPath, kal::bench::documentGet(kNodes).m_sText);
+    kal::test::vFileWrite(sPath, kal::bench::documentGet(kNodes).m_sText);
     return 0;
   }
   if (sCase == "ours") {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "System/IO/MemoryStream.h"
 #include "bridge/definition/Node.h"
 #include "definition/XmlDocument.h"
 #include "support/DocumentGenerator.h"

@@ -10,6 +10,7 @@
 #include "bridge/definition/Node.h"
 #include "support/DocumentGenerator.h"
 #include "support/Figures.h"
+#include "support/FileBytes.h"
 #include "support/HostFixtures.h"
 #include "support/ScratchDirectory.h"
 #include "support/Targets.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kSizes[] = {1000, 10000, 100000, 1000000};
 Ref<System::String> documentFileGet(std::size_t nodes) {
   const std::filesystem::path path = scratchPathGet("scaling-" + std::to_string(nodes) + ".xml");
   if (!std::filesystem::exists(path)) {
-    vFileWrite(path, documentGet(nodes).m_sText);
+    kal::test::vFileWrite(path, documentGet(nodes).m_sText);
   }
   return hostStringMake(path.string());
 }

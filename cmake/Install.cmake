@@ -7,7 +7,8 @@ set(kal_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/KalDefinitionBridge)
 set(kal_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KalDefinitionBridge)
 
 set(kal_exported_targets
-  KalDefinitionBridge KalHostRuntime KalHostBinding KalString KalStr KalDefinitionModel
+  KalDefinitionBridge KalHostRuntime KalHostBinding KalString KalStringInline KalStr
+  KalDefinitionModel
   KalDefinition KalDefinitionXml)
 set_target_properties(KalDefinitionBridge KalHostRuntime KalString KalDefinition KalDefinitionXml
   PROPERTIES INSTALL_RPATH "$ORIGIN")

@@ -15,5 +15,6 @@ add_subdirectory(capi)
 
 if(KAL_BUILD_TESTS)
   enable_testing()
+  add_subdirectory(tests/support EXCLUDE_FROM_ALL)
   add_subdirectory(tests/windows)
 endif()

@@ -59,6 +59,12 @@ class TreeWalk {
 
   const Step& step() const { return m_step; }
 
+  // The node whose children map holds the step's node; null for the top. The frames hold
+  // the way down, one node a level, so the parent is the frame above the step's level.
+  const Node* pParentGet() const {
+    return m_step.m_depth == 0 ? nullptr : m_frames[m_step.m_depth - 1].m_pNode;
+  }
+
   // After an Enter: the entered node's children are passed over, the next step leaves it.
   // After a Leave it does nothing.
   void vChildrenSkip() {

@@ -5,14 +5,8 @@
 // whatever loaded saves, and loads from that save into a new root as the same tree; and
 // the host API shows every text and key of it, or raises UtfError for one that is not
 // UTF-8 (a document can carry any bytes in base64).
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +20,9 @@
 #include "bridge/definition/Node.h"
 #include "definition/XmlDocument.h"
 #include "kal/str/UtfError.h"
+#include "support/FileBytes.h"
+#include "support/HostStreams.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
 
 namespace {
@@ -40,33 +37,20 @@ using System::IO::MemoryStream;
 // The file the inputs are put in, in a directory of this process removed at its end.
 class InputFile {
  public:
-  InputFile() {
-    std::string sTemplate = (std::filesystem::temp_directory_path() / "kal-fuzz-XXXXXX").string();
-    m_directory = ::mkdtemp(sTemplate.data());
-    m_sPath = (m_directory / "input.xml").string();
-    m_hostPath = String::From(std::u16string(m_sPath.begin(), m_sPath.end()));
-  }
-  ~InputFile() { std::filesystem::remove_all(m_directory); }
+  InputFile()
+      : m_sPath(m_directory.sFileGet("input.xml")),
+        m_hostPath(String::From(std::u16string(m_sPath.begin(), m_sPath.end()))) {}
 
   const Ref<String>& hostPathHolding(std::string_view bytes) {
-    std::ofstream(m_sPath, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    kal::test::vFileWrite(m_sPath, bytes);
     return m_hostPath;
   }
 
  private:
-  std::filesystem::path m_directory;
+  kal::test::TemporaryDirectory m_directory{"kal-fuzz-"};
   std::string m_sPath;
   Ref<String> m_hostPath;
 };
-
-Ref<MemoryStream> memoryStreamOf(std::string_view bytes) {
-  auto array = gcnew<cli::array<System::Byte>>(static_cast<int>(bytes.size()));
-  if (!bytes.empty()) {
-    std::memcpy(array->data(), bytes.data(), bytes.size());
-  }
-  return gcnew<MemoryStream>(array, false);
-}
 
 // A root with two children, whose keys a fuzzed document may well name again.
 Ref<Node> targetMake() {
@@ -115,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Ref<Node> byFile = targetMake();
   const std::string before = kal::test::treePicture(byStream->node());
 
-  const bool boStreamLoaded = byStream->boRead(memoryStreamOf(input));
+  const bool boStreamLoaded = byStream->boRead(kal::test::memoryStreamOf(input));
   const bool boFileLoaded = byFile->boRead(file.hostPathHolding(input));
   const std::string fromStream = kal::test::treePicture(byStream->node());
   const std::string fromFile = kal::test::treePicture(byFile->node());

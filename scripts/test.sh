@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
 bash "$kal_root/scripts/format-check.sh"
+bash "$kal_root/scripts/layer-check.sh"
 
 kal_build release
 kal_test release

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "kal/str/UtfConvert.h"
 #include "kal/str/UtfError.h"
-#include "kal/str/details/UtfConvertImpl.h"
 
 namespace kal::str {
 namespace details {

@@ -1,11 +1,10 @@
-// Host-side objects the benchmarks share: host strings, a read-only memory stream over a
-// document, and a host root holding a loaded tree.
+// Host-side objects the benchmarks share: host strings and a host root holding a loaded
+// tree.
 #pragma once
 
 #include <string_view>
 #include <utility>
 
-#include "System/IO/MemoryStream.h"
 #include "System/String.h"
 #include "bridge/definition/Node.h"
 
@@ -13,9 +12,6 @@ namespace kal::bench {
 
 // The host string of the UTF-8 text `sUtf8`.
 System::Ref<System::String> hostStringMake(std::string_view sUtf8);
-
-// A memory stream that reads `bytes` (copied once into its array) from position 0.
-System::Ref<System::IO::MemoryStream> memoryStreamMake(std::string_view bytes);
 
 // A new host root with `text` loaded into it.
 System::Ref<kal::bridge::definition::Node> rootLoad(std::string_view text);

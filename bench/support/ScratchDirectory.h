@@ -4,14 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace kal::bench {
 
 // The path of `sName` in the program's scratch directory.
 std::filesystem::path scratchPathGet(const std::string& sName);
-
-// Writes `bytes` to `path`, replacing it; throws std::runtime_error when that fails.
-void vFileWrite(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace kal::bench

@@ -11,29 +11,6 @@ namespace kal::bench {
 using kal::definition::Node;
 using kal::definition::TreeWalk;
 
-bool boTreesEqual(const Node& a, const Node& b) {
-  // Both walks in step: the same events at the same depths, under the same keys with
-  // the same items, mean the same tree.
-  TreeWalk walkA(a);
-  TreeWalk walkB(b);
-  for (;;) {
-    const bool boStepA = walkA.boNext();
-    if (boStepA != walkB.boNext()) {
-      return false;
-    }
-    if (!boStepA) {
-      return true;
-    }
-    const TreeWalk::Step& stepA = walkA.step();
-    const TreeWalk::Step& stepB = walkB.step();
-    if (stepA.m_event != stepB.m_event || stepA.m_depth != stepB.m_depth ||
-        (stepA.m_depth > 0 && *stepA.m_pKey != *stepB.m_pKey) ||
-        !(stepA.m_pNode->item() == stepB.m_pNode->item())) {
-      return false;
-    }
-  }
-}
-
 std::string sLastReachedId(const Node& root) {
   // Each level lists its nodes in the same order breadth-first and depth-first, so the
   // last node breadth-first is the last one pre-order meets on the deepest level.

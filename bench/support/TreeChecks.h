@@ -8,9 +8,6 @@
 
 namespace kal::bench {
 
-// True when both trees hold the same items under the same keys, shape for shape.
-bool boTreesEqual(const kal::definition::Node& a, const kal::definition::Node& b);
-
 // The identifier of the node a breadth-first search in key order reaches last, so that
 // finding it walks the whole tree.
 std::string sLastReachedId(const kal::definition::Node& root);

@@ -12,7 +12,7 @@
 #include "System/IDisposable.h"
 #include "System/Object.h"
 #include "System/String.h"
-#include "definition/Export.h"
+#include "bridge/Export.h"
 #include "definition/Item.h"
 
 namespace kal::bridge::definition {

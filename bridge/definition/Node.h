@@ -14,8 +14,8 @@
 #include "System/IO/Stream.h"
 #include "System/Object.h"
 #include "System/String.h"
+#include "bridge/Export.h"
 #include "bridge/definition/Item.h"
-#include "definition/Export.h"
 #include "definition/Node.h"
 
 namespace kal::bridge::definition {

@@ -7,7 +7,7 @@
 #include "Records.h"
 #include "Texts.h"
 #include "Trees.h"
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 #include "str/Utf.h"
 
 using namespace kal::native;

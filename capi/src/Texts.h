@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "KalDefinitionNative.h"
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 
 namespace kal::native {
 

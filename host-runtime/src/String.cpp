@@ -1,6 +1,8 @@
 #include "System/String.h"
 
 #include "System/Exceptions.h"
+#include "kal/str/Utf16.h"
+#include "kal/str/Utf8.h"
 
 namespace System {
 
@@ -42,32 +44,17 @@ int String::GetHashCode() const noexcept {
   return static_cast<int>(std::hash<std::u16string_view>{}(m_units));
 }
 
+// With the product's header-only UTF-16 and UTF-8 pieces: the stand-in for the platform
+// links no product library.
 std::string DiagnosticUtf8(std::u16string_view units) {
+  constexpr char32_t kReplacement = 0xFFFD;
   std::string out;
   out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+  const char16_t* const pEnd = units.data() + units.size();
+  for (const char16_t* p = units.data(); p != pEnd;) {
+    const kal::str::Utf16Char c = kal::str::utf16CharDecode(p, pEnd);
+    kal::str::vUtf8Append(out, c.m_boValid ? c.m_codePoint : kReplacement);
+    p += c.m_length;
   }
   return out;
 }

@@ -36,9 +36,12 @@ TEST(ItemTest, ConstructorStoresTheTextsInOrderByteForByte) {
 
 TEST(ItemTest, ConstructionReleasesWhatItBuiltWhenMemoryRunsOut) {
   const Item source(kLong, kLong + "n", kLong + "d");
+  const auto vNothingHeld = [](std::size_t failAt) {
+    EXPECT_EQ(kal::test::AllocationControl::heldGet(), 0) << "allocation " << failAt;
+  };
   kal::test::allocationFailuresSweep([&] { Item built(kLong, kLong + "n", kLong + "d"); },
-                                     [](std::size_t) {});
-  kal::test::allocationFailuresSweep([&] { Item copy(source); }, [](std::size_t) {});
+                                     vNothingHeld);
+  kal::test::allocationFailuresSweep([&] { Item copy(source); }, vNothingHeld);
 }
 
 // One row per text of the record, reached through its accessor pair.

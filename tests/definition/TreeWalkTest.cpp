@@ -26,9 +26,10 @@ class TreeWalkTest : public testing::Test {
     m_root.nodeAdd(Item("b", "", "")).item().vIdSet("renamed");
   }
 
-  // The steps as text: "+key@depth=id" on entering, "-key@depth" on leaving ("-" as the
-  // key of the top). `skipped` names the key whose children are passed over, `last` the
-  // identifier after whose Enter the walk is left.
+  // The steps as text: "+key@depth<parent=id" on entering, "-key@depth<parent" on leaving,
+  // with the parent's identifier ("-" as the key of the top, which has no parent).
+  // `skipped` names the key whose children are passed over, `last` the identifier after
+  // whose Enter the walk is left.
   std::string sSteps(const std::string& skipped = "", const std::string& last = "") const {
     std::string steps;
     for (TreeWalk walk(m_root); walk.boNext();) {
@@ -36,6 +37,9 @@ class TreeWalkTest : public testing::Test {
       const std::string sKey = step.m_pKey == nullptr ? "-" : *step.m_pKey;
       const bool boEnter = step.m_event == TreeWalk::Event::Enter;
       steps += (boEnter ? "+" : "-") + sKey + "@" + std::to_string(step.m_depth);
+      if (walk.pParentGet() != nullptr) {
+        steps += "<" + walk.pParentGet()->item().sIdGet();
+      }
       if (boEnter) {
         steps += "=" + step.m_pNode->item().sIdGet();
         if (sKey == skipped) {
@@ -53,20 +57,21 @@ class TreeWalkTest : public testing::Test {
   Node m_root;
 };
 
-TEST_F(TreeWalkTest, EntersAndLeavesEveryNodeInPreOrderWithKeyAndDepth) {
+TEST_F(TreeWalkTest, EntersAndLeavesEveryNodeInPreOrderWithKeyDepthAndParent) {
   EXPECT_EQ(sSteps(),
-            "+-@0=root +a@1=a +a1@2=a1 -a1@2 +a2@2=a2 -a2@2 -a@1 +b@1=renamed -b@1 "
-            "+c@1=c +c1@2=c1 -c1@2 -c@1 --@0 ");
+            "+-@0=root +a@1<root=a +a1@2<a=a1 -a1@2<a +a2@2<a=a2 -a2@2<a -a@1<root "
+            "+b@1<root=renamed -b@1<root +c@1<root=c +c1@2<c=c1 -c1@2<c -c@1<root --@0 ");
 }
 
 TEST_F(TreeWalkTest, PassesOverTheChildrenOfANodeWhenAskedAndLeavesIt) {
   EXPECT_EQ(sSteps("a"),
-            "+-@0=root +a@1=a -a@1 +b@1=renamed -b@1 +c@1=c +c1@2=c1 -c1@2 -c@1 --@0 ");
+            "+-@0=root +a@1<root=a -a@1<root +b@1<root=renamed -b@1<root +c@1<root=c "
+            "+c1@2<c=c1 -c1@2<c -c@1<root --@0 ");
   EXPECT_EQ(sSteps("-"), "+-@0=root --@0 ");
 }
 
 TEST_F(TreeWalkTest, StopsWhereTheCallerStops) {
-  EXPECT_EQ(sSteps("", "a2"), "+-@0=root +a@1=a +a1@2=a1 -a1@2 +a2@2=a2");
+  EXPECT_EQ(sSteps("", "a2"), "+-@0=root +a@1<root=a +a1@2<a=a1 -a1@2<a +a2@2<a=a2");
 }
 
 TEST(TreeWalkLeafTest, ALoneNodeIsEnteredAndLeft) {
@@ -76,6 +81,7 @@ TEST(TreeWalkLeafTest, ALoneNodeIsEnteredAndLeft) {
   EXPECT_EQ(walk.step().m_event, TreeWalk::Event::Enter);
   EXPECT_EQ(walk.step().m_pNode, &leaf);
   EXPECT_EQ(walk.step().m_pKey, nullptr);
+  EXPECT_EQ(walk.pParentGet(), nullptr);
   ASSERT_TRUE(walk.boNext());
   EXPECT_EQ(walk.step().m_event, TreeWalk::Event::Leave);
   EXPECT_EQ(walk.step().m_pNode, &leaf);

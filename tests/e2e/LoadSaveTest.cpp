@@ -1,12 +1,8 @@
 // Loading and saving trees through node handles, by file name and through host streams,
 // end to end through the host API.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +10,9 @@
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "bridge/definition/Item.h"
 #include "bridge/definition/Node.h"
+#include "support/HostStreams.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TreePicture.h"
 
 namespace {
 
@@ -22,71 +21,29 @@ using System::String;
 using System::literals::operator""_hs;
 using kal::bridge::definition::Item;
 using kal::bridge::definition::Node;
+using kal::test::memoryStreamOf;
+using kal::test::streamBytes;
+using kal::test::treePicture;
 using System::Runtime::InteropServices::GCHandle;
 namespace fs = std::filesystem;
-
-// A whole tree as text: every node's key, item and depth, children in key order.
-std::string treeDump(Node& node) {
-  std::string out;
-  std::vector<std::pair<Ref<Node>, int>> pending{{Ref<Node>(&node), 0}};
-  while (!pending.empty()) {
-    auto [current, depth] = pending.back();
-    pending.pop_back();
-    Ref<Item> item = current->item();
-    out += std::to_string(depth) + "|" + System::DiagnosticUtf8(item->get_Id()->view()) + "|" +
-           System::DiagnosticUtf8(item->get_Name()->view()) + "|" +
-           System::DiagnosticUtf8(item->get_Description()->view()) + "\n";
-    std::vector<std::pair<Ref<Node>, int>> children;
-    for (const auto& entry : current->children()) {
-      out += "key " + System::DiagnosticUtf8(entry.get_Key()->view()) + "\n";
-      children.emplace_back(entry.get_Value(), depth + 1);
-    }
-    pending.insert(pending.end(), children.rbegin(), children.rend());
-  }
-  return out;
-}
 
 Ref<String> hostString(std::u16string_view units) {
   return String::From(units);
 }
 
-// The bytes of a memory stream.
-std::string streamBytes(System::IO::MemoryStream& stream) {
-  Ref<cli::array<System::Byte>> bytes = stream.ToArray();
-  return std::string(reinterpret_cast<const char*>(bytes->data()),
-                     static_cast<std::size_t>(bytes->get_Length()));
-}
-
-Ref<System::IO::MemoryStream> memoryStream(std::string_view bytes) {
-  auto array = System::gcnew<cli::array<System::Byte>>(static_cast<int>(bytes.size()));
-  std::memcpy(array->data(), bytes.data(), bytes.size());
-  auto stream = System::gcnew<System::IO::MemoryStream>();
-  stream->Write(array, 0, array->get_Length());
-  stream->set_Position(0);
-  return stream;
-}
-
 class LoadSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_directory = fs::temp_directory_path() /
-                  ("kal-loadsave-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_directory);
-    fs::create_directories(m_directory);
-    m_handlesBefore = GCHandle::LiveCount();
-  }
+  void SetUp() override { m_handlesBefore = GCHandle::LiveCount(); }
   void TearDown() override {
     for (auto& root : m_roots) {
       root->Dispose();
     }
-    fs::remove_all(m_directory);
     EXPECT_EQ(GCHandle::LiveCount(), m_handlesBefore);
   }
 
   Ref<Node> rootNew() { return m_roots.emplace_back(System::gcnew<Node>()); }
   Ref<String> pathIn(const std::string& name) {
-    const std::string path = (m_directory / name).string();
+    const std::string path = m_directory.sFileGet(name);
     std::u16string units(path.begin(), path.end());
     return String::From(units);
   }
@@ -112,7 +69,7 @@ class LoadSaveTest : public ::testing::Test {
     return root;
   }
 
-  fs::path m_directory;
+  kal::test::TemporaryDirectory m_directory;
   std::size_t m_handlesBefore = 0;
   std::vector<Ref<Node>> m_roots;
 };
@@ -129,10 +86,11 @@ TEST_F(LoadSaveTest, RoundTripsThroughFileAndHostStream) {
   Ref<Node> fromStream = rootNew();
   ASSERT_TRUE(fromFile->boRead(path));
   ASSERT_TRUE(fromStream->boRead(stream));
-  const std::string expected = treeDump(*tree);
-  EXPECT_EQ(treeDump(*fromFile), expected);
-  EXPECT_EQ(treeDump(*fromStream), expected);
-  EXPECT_NE(expected.find("key id-a"), std::string::npos) << "the renamed child keeps its key";
+  const std::string expected = treePicture(tree->node());
+  EXPECT_EQ(treePicture(fromFile->node()), expected);
+  EXPECT_EQ(treePicture(fromStream->node()), expected);
+  EXPECT_NE(expected.find("(4:id-a7:renamed"), std::string::npos)
+      << "the renamed child keeps its key";
 }
 
 TEST_F(LoadSaveTest, LoadsIntoAndSavesFromInnerNodesThroughBorrowingHandles) {
@@ -146,12 +104,12 @@ TEST_F(LoadSaveTest, LoadsIntoAndSavesFromInnerNodesThroughBorrowingHandles) {
   Ref<Node> target = rootNew();
   Ref<Node> slot = target->nodeAdd(u"slot"_hs, u""_hs, u""_hs);
   ASSERT_TRUE(slot->boRead(stream));
-  EXPECT_EQ(treeDump(*slot), treeDump(*inner));
+  EXPECT_EQ(treePicture(slot->node()), treePicture(inner->node()));
 }
 
 TEST_F(LoadSaveTest, NullFileNameThrowsAndTouchesNothing) {
   Ref<Node> tree = awkwardTree();
-  const std::string before = treeDump(*tree);
+  const std::string before = treePicture(tree->node());
   for (bool boWrite : {false, true}) {
     try {
       boWrite ? tree->boWrite(Ref<String>()) : tree->boRead(Ref<String>());
@@ -160,8 +118,8 @@ TEST_F(LoadSaveTest, NullFileNameThrowsAndTouchesNothing) {
       EXPECT_EQ(error.get_ParamName()->view(), u"NULLPTR is not supported for this conversion.");
     }
   }
-  EXPECT_EQ(treeDump(*tree), before);
-  EXPECT_TRUE(fs::is_empty(m_directory));
+  EXPECT_EQ(treePicture(tree->node()), before);
+  EXPECT_TRUE(fs::is_empty(m_directory.pathGet()));
 }
 
 // A host stream that can neither be read nor written, and accepts writes silently.
@@ -176,14 +134,14 @@ class RefusingStream : public System::IO::Stream {
 
 TEST_F(LoadSaveTest, EveryFormReportsFalseWithoutException) {
   Ref<Node> tree = awkwardTree();
-  const std::string before = treeDump(*tree);
+  const std::string before = treePicture(tree->node());
   EXPECT_FALSE(tree->boRead(u""_hs));
   EXPECT_FALSE(tree->boWrite(u""_hs));
   EXPECT_FALSE(tree->boRead(pathIn("missing.xml")));
   EXPECT_FALSE(tree->boWrite(pathIn("no-such-folder/tree.xml")));
-  EXPECT_FALSE(tree->boRead(memoryStream("<definition><bad/></definition>")));
+  EXPECT_FALSE(tree->boRead(memoryStreamOf("<definition><bad/></definition>")));
   EXPECT_FALSE(tree->boRead(System::gcnew<RefusingStream>()));
-  EXPECT_EQ(treeDump(*tree), before);
+  EXPECT_EQ(treePicture(tree->node()), before);
   // Longer than one block, so that the refused write shows as a short put.
   for (int index = 0; index < 64; ++index) {
     tree->nodeAdd(String::From(u"filler-" + std::u16string(1, char16_t(u'0' + index))), u""_hs,
@@ -194,14 +152,14 @@ TEST_F(LoadSaveTest, EveryFormReportsFalseWithoutException) {
 
 TEST_F(LoadSaveTest, NonAsciiFileNameReachesTheFileSystemAsUtf8) {
   Ref<Node> tree = awkwardTree();
-  const std::string directory = m_directory.string();
+  const std::string directory = m_directory.pathGet().string();
   std::u16string units(directory.begin(), directory.end());
   units += u"/K\u00E4se-\U0001F9C0.xml";
   ASSERT_TRUE(tree->boWrite(String::From(units)));
-  EXPECT_TRUE(fs::exists(m_directory / "K\xC3\xA4se-\xF0\x9F\xA7\x80.xml"));
+  EXPECT_TRUE(fs::exists(m_directory.pathGet() / "K\xC3\xA4se-\xF0\x9F\xA7\x80.xml"));
   Ref<Node> loaded = rootNew();
   ASSERT_TRUE(loaded->boRead(String::From(units)));
-  EXPECT_EQ(treeDump(*loaded), treeDump(*tree));
+  EXPECT_EQ(treePicture(loaded->node()), treePicture(tree->node()));
 }
 
 // A stream load reads the host stream to its end: white space after the document loads
@@ -216,17 +174,17 @@ TEST_F(LoadSaveTest, StreamLoadReadsToTheEndAndRefusesASecondDocument) {
   ASSERT_TRUE(first->boWrite(firstBytes));
   ASSERT_TRUE(second->boWrite(secondBytes));
   const std::string padded = streamBytes(*firstBytes) + std::string(5000, ' ');
-  auto stream = memoryStream(padded);
+  auto stream = memoryStreamOf(padded);
   Ref<Node> loaded = rootNew();
   ASSERT_TRUE(loaded->boRead(stream));
   EXPECT_EQ(stream->get_Position(), static_cast<std::int64_t>(padded.size()));
-  EXPECT_EQ(treeDump(*loaded), treeDump(*first));
+  EXPECT_EQ(treePicture(loaded->node()), treePicture(first->node()));
 
   const std::string both = streamBytes(*firstBytes) + streamBytes(*secondBytes);
-  stream = memoryStream(both);
+  stream = memoryStreamOf(both);
   Ref<Node> refused = rootNew();
   EXPECT_FALSE(refused->boRead(stream));
-  EXPECT_EQ(treeDump(*refused), treeDump(*rootNew()));
+  EXPECT_EQ(treePicture(refused->node()), treePicture(rootNew()->node()));
 }
 
 TEST_F(LoadSaveTest, ShortSaveArrivesWholeAndAnExhaustedStreamLoadsNothing) {
@@ -259,7 +217,7 @@ class FailingStream : public System::IO::Stream {
 
 TEST_F(LoadSaveTest, HostStreamFailuresReachTheCallerUnchanged) {
   Ref<Node> tree = awkwardTree();
-  const std::string before = treeDump(*tree);
+  const std::string before = treePicture(tree->node());
   auto failing = System::gcnew<FailingStream>();
   try {
     tree->boRead(failing);
@@ -273,7 +231,7 @@ TEST_F(LoadSaveTest, HostStreamFailuresReachTheCallerUnchanged) {
   } catch (const System::IO::IOException& error) {
     EXPECT_EQ(error.get_Message()->view(), u"write failed");
   }
-  EXPECT_EQ(treeDump(*tree), before);
+  EXPECT_EQ(treePicture(tree->node()), before);
 }
 
 TEST_F(LoadSaveTest, RepeatedStreamCallsLeaveNothingBehind) {

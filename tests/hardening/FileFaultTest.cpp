@@ -24,17 +24,19 @@
 #include "SampleTree.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "bridge/definition/Node.h"
+#include "support/FileBytes.h"
+#include "support/HostStreams.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
-#include "xml/TemporaryDirectory.h"
 
 namespace {
 
 using kal::bridge::definition::Node;
-using kal::definition::test::sFileRead;
-using kal::definition::test::TemporaryDirectory;
-using kal::definition::test::vFileWrite;
-using kal::test::directoryList;
+using kal::test::directoryNamesGet;
 using kal::test::hostPath;
+using kal::test::sFileRead;
+using kal::test::TemporaryDirectory;
+using kal::test::vFileWrite;
 using System::gcnew;
 using System::Ref;
 using System::Runtime::InteropServices::GCHandle;
@@ -81,7 +83,7 @@ TEST_P(InterruptedSave, NeverDamagesTheTargetNorLeavesAStrayFile) {
   if (GetParam().boTargetExists) {
     vFileWrite(sTarget, sOld);
   }
-  const std::vector<std::string> filesBefore = directoryList(directory.pathGet());
+  const std::vector<std::string> filesBefore = directoryNamesGet(directory.pathGet());
   const Ref<Node> root = gcnew<Node>();
   kal::test::vSampleTreeFill(*root, 3, u"saved");
   const std::string document = kal::test::sDocumentOf(*root);
@@ -89,7 +91,7 @@ TEST_P(InterruptedSave, NeverDamagesTheTargetNorLeavesAStrayFile) {
   for (std::size_t limit = 0; limit < document.size(); ++limit) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
     EXPECT_EQ(saveEndingLimited(*root, sTarget, limit), kRefused);
-    EXPECT_EQ(directoryList(directory.pathGet()), filesBefore);
+    EXPECT_EQ(directoryNamesGet(directory.pathGet()), filesBefore);
     if (GetParam().boTargetExists) {
       EXPECT_EQ(sFileRead(sTarget), sOld);
     }
@@ -99,7 +101,7 @@ TEST_P(InterruptedSave, NeverDamagesTheTargetNorLeavesAStrayFile) {
   }
   EXPECT_EQ(saveEndingLimited(*root, sTarget, document.size()), kSaved);
   EXPECT_EQ(sFileRead(sTarget), document);
-  EXPECT_EQ(directoryList(directory.pathGet()), std::vector<std::string>{"tree.xml"});
+  EXPECT_EQ(directoryNamesGet(directory.pathGet()), std::vector<std::string>{"tree.xml"});
   root->Dispose();
 }
 

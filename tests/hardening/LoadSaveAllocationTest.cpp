@@ -17,16 +17,18 @@
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "bridge/definition/Node.h"
 #include "support/AllocationControl.h"
+#include "support/FileBytes.h"
+#include "support/HostStreams.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
-#include "xml/TemporaryDirectory.h"
 
 namespace {
 
 using kal::bridge::definition::Node;
-using kal::definition::test::sFileRead;
-using kal::definition::test::TemporaryDirectory;
-using kal::definition::test::vFileWrite;
 using kal::test::hostPath;
+using kal::test::sFileRead;
+using kal::test::TemporaryDirectory;
+using kal::test::vFileWrite;
 using System::gcnew;
 using System::Ref;
 using System::String;
@@ -50,7 +52,7 @@ struct Scene {
   ~Scene() { root->Dispose(); }
 
   std::vector<std::string> directoryList() const {
-    return kal::test::directoryList(directory.pathGet());
+    return kal::test::directoryNamesGet(directory.pathGet());
   }
 
   TemporaryDirectory directory;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+
+#include "System/IO/MemoryStream.h"
+#include "support/HostStreams.h"
 
 namespace kal::test {
 
@@ -39,23 +41,6 @@ void vSampleTreeFill(Node& root, int childCount, std::u16string_view sTag) {
       child->item()->set_Id(String::From(sId + u" renamed"));
     }
   }
-}
-
-Ref<System::IO::MemoryStream> memoryStreamOf(std::string_view bytes) {
-  auto array = System::gcnew<cli::array<System::Byte>>(static_cast<int>(bytes.size()));
-  if (!bytes.empty()) {
-    std::memcpy(array->data(), bytes.data(), bytes.size());
-  }
-  auto stream = System::gcnew<System::IO::MemoryStream>();
-  stream->Write(array, 0, array->get_Length());
-  stream->set_Position(0);
-  return stream;
-}
-
-std::string streamBytes(System::IO::MemoryStream& stream) {
-  const Ref<cli::array<System::Byte>> bytes = stream.ToArray();
-  return std::string(reinterpret_cast<const char*>(bytes->data()),
-                     static_cast<std::size_t>(bytes->get_Length()));
 }
 
 std::string sDocumentOf(Node& node) {

@@ -1,11 +1,9 @@
-// Trees and documents for the hardening tests, built and read through the host API, and
-// the host memory streams they travel in.
+// Trees and documents for the hardening tests, built and read through the host API.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "System/IO/MemoryStream.h"
 #include "bridge/definition/Node.h"
 
 namespace kal::test {
@@ -16,11 +14,6 @@ namespace kal::test {
 // after insertion so that its key and identifier differ. `sTag` goes into every
 // identifier, so that trees of different tags merge without a clash of keys.
 void vSampleTreeFill(kal::bridge::definition::Node& root, int childCount, std::u16string_view sTag);
-
-// A new memory stream holding `bytes`, positioned at its start.
-System::Ref<System::IO::MemoryStream> memoryStreamOf(std::string_view bytes);
-// Every byte of `stream`, whatever its position.
-std::string streamBytes(System::IO::MemoryStream& stream);
 
 // The document that saving `node` through a host stream gives; a failed save fails the test.
 std::string sDocumentOf(kal::bridge::definition::Node& node);

@@ -25,8 +25,8 @@
 #include "bridge/definition/Node.h"
 #include "kal/str/UtfError.h"
 #include "support/HostExpect.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
-#include "xml/TemporaryDirectory.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ class LateStream final : public System::IO::MemoryStream {
 };
 
 TEST(ThreadTest, SeparateTreesOnSeparateThreads) {
-  kal::definition::test::TemporaryDirectory directory;
+  kal::test::TemporaryDirectory directory;
   const std::size_t handlesBefore = GCHandle::LiveCount();
   std::atomic<bool> boDone{false};
   std::atomic<std::size_t> handlesSeen{0};

@@ -137,4 +137,35 @@ const ArgumentCase kArgumentCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, StringConstructorArgumentTest, ::testing::ValuesIn(kArgumentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct DiagnosticCase {
+  const char* name;
+  std::u16string units;
+  std::string utf8;
+};
+
+void PrintTo(const DiagnosticCase& c, std::ostream* pOut) {
+  *pOut << c.name;
+}
+
+class DiagnosticUtf8Test : public ::testing::TestWithParam<DiagnosticCase> {};
+
+// Well-formed text as UTF-8, each unpaired surrogate as U+FFFD, and nothing lost around it.
+TEST_P(DiagnosticUtf8Test, ShowsEveryCodePointAndReplacesUnpairedSurrogates) {
+  EXPECT_EQ(System::DiagnosticUtf8(GetParam().units), GetParam().utf8);
+}
+
+const DiagnosticCase kDiagnosticCases[] = {
+    {"Empty", u"", ""},
+    {"EveryLength", u"A\u00E9\u20AC\U0001F600", "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    {"LoneHighBetween", std::u16string{u'a', char16_t(0xD83D), u'b'},
+     "a\xEF\xBF\xBD"
+     "b"},
+    {"LoneLowAtEnd", std::u16string{u'a', char16_t(0xDE00)}, "a\xEF\xBF\xBD"},
+    {"ReversedPairIsTwo", std::u16string{char16_t(0xDE00), char16_t(0xD83D)},
+     "\xEF\xBF\xBD\xEF\xBF\xBD"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiagnosticUtf8Test, ::testing::ValuesIn(kDiagnosticCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -14,8 +14,8 @@
 
 #include "ConversionPath.h"
 #include "ReferenceEncoding.h"
+#include "kal/str/UtfConvert.h"
 #include "kal/str/UtfError.h"
-#include "kal/str/details/UtfConvertImpl.h"
 #include "support/AllocationControl.h"
 
 namespace {

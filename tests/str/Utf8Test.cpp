@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kal/str/TextEscape.h"
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 
 namespace {
 

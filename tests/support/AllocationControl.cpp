@@ -10,6 +10,7 @@ namespace {
 thread_local bool tl_armed = false;
 thread_local std::size_t tl_count = 0;
 thread_local std::size_t tl_failAt = 0;
+thread_local std::ptrdiff_t tl_held = 0;
 
 // Windows has no aligned_alloc: its aligned blocks come from and go back to its own pair.
 #ifdef _WIN32
@@ -43,7 +44,16 @@ void* pAllocate(std::size_t size, std::size_t alignment) {
   if (p == nullptr) {
     throw std::bad_alloc();
   }
+  if (tl_armed) {
+    ++tl_held;
+  }
   return p;
+}
+
+void vFreed(void* p) noexcept {
+  if (tl_armed && p != nullptr) {
+    --tl_held;
+  }
 }
 
 void* pAllocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
@@ -83,33 +93,43 @@ void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&
   return pAllocateNoThrow(size, static_cast<std::size_t>(a));
 }
 void operator delete(void* p) noexcept {
+  vFreed(p);
   std::free(p);
 }
 void operator delete[](void* p) noexcept {
+  vFreed(p);
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+  vFreed(p);
   std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+  vFreed(p);
   std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
+  vFreed(p);
   vAlignedFree(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
+  vFreed(p);
   vAlignedFree(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  vFreed(p);
   vAlignedFree(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  vFreed(p);
   vAlignedFree(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
+  vFreed(p);
   std::free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  vFreed(p);
   std::free(p);
 }
 
@@ -117,6 +137,7 @@ namespace kal::test {
 
 void AllocationControl::vArm(std::size_t failAt) {
   tl_count = 0;
+  tl_held = 0;
   tl_failAt = failAt;
   tl_armed = true;
 }
@@ -124,6 +145,10 @@ void AllocationControl::vArm(std::size_t failAt) {
 std::size_t AllocationControl::countDisarm() {
   tl_armed = false;
   return tl_count;
+}
+
+std::ptrdiff_t AllocationControl::heldGet() {
+  return tl_held;
 }
 
 std::size_t allocationsCount(const std::function<void()>& work) {

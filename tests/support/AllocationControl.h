@@ -1,5 +1,6 @@
 // Control over the global allocation functions for tests: count the allocations made on
-// the calling thread, and make the N-th of them fail with std::bad_alloc.
+// the calling thread and the blocks it still holds, and make the N-th allocation fail with
+// std::bad_alloc.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,9 @@ class AllocationControl {
   static void vArm(std::size_t failAt = 0);
   // Stops counting and failing on this thread; returns the number of allocations made.
   static std::size_t countDisarm();
+  // The blocks allocated on this thread between vArm and countDisarm less those freed in
+  // that time: what the work still holds, when it frees no block it did not allocate.
+  static std::ptrdiff_t heldGet();
 };
 
 // Counts the allocations `work` makes on this thread.

@@ -280,7 +280,7 @@ TEST_F(KaldefTest, NewMakesARootAndRefusesAnExistingFile) {
   EXPECT_EQ(result.m_sOut,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<definition format=\"1\" id=\"\" name=\"\" description=\"a&#10;b\"/>\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory.pathGet()),
                           std::filesystem::directory_iterator()),
             2);
 }

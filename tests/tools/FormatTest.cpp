@@ -53,7 +53,7 @@ TEST_F(KaldefTest, NonCanonicalFileMadeCanonicalThenLeftAlone) {
   EXPECT_TRUE(boSameTimes(again, formatted));
   EXPECT_EQ(sRead("palette.xml"), kCanonical);
   // Nothing but the file itself is left in its directory.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory.pathGet()),
                           std::filesystem::directory_iterator()),
             1);
 }

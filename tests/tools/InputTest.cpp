@@ -39,7 +39,9 @@ ShellRun shellRun(const std::filesystem::path& directory, const std::string& sCo
 
 class InputTest : public KaldefTest {
  protected:
-  ShellRun shell(const std::string& sCommand) const { return shellRun(m_directory, sCommand); }
+  ShellRun shell(const std::string& sCommand) const {
+    return shellRun(m_directory.pathGet(), sCommand);
+  }
 };
 
 // Read whole, standard input would grow without bound here; it is refused at its first

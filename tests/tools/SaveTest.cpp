@@ -27,14 +27,6 @@ std::string sBigLooseDocument() {
   return document + "</definition>\n";
 }
 
-std::vector<std::string> entryNames(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 class InterruptedSaveTest : public KaldefTest {
  protected:
   InterruptedSaveTest() : m_document(sBigLooseDocument()) { vWrite("big.xml", m_document); }
@@ -44,7 +36,7 @@ class InterruptedSaveTest : public KaldefTest {
   std::string sTemporaryCatch(ToolChild& tool, const std::vector<std::string>& known = {}) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : entryNames(m_directory)) {
+      for (const std::string& name : kal::test::directoryNamesGet(m_directory.pathGet())) {
         if (name != "big.xml" && std::find(known.begin(), known.end(), name) == known.end()) {
           ::kill(tool.pid(), SIGSTOP);
           return name;
@@ -71,15 +63,14 @@ class InterruptSignalTest : public InterruptedSaveTest,
 // like a temporary in the same directory, stays.
 TEST_P(InterruptSignalTest, TemporaryRemovedAndFileLeftAsItWas) {
   const std::string output = ".output.tmp";
-  ToolChild tool(m_directory, {"format", "-i", "big.xml"}, path(output));
+  ToolChild tool(m_directory.pathGet(), {"format", "-i", "big.xml"}, path(output));
   const std::string temporary = sTemporaryCatch(tool, {output});
   ASSERT_NE(temporary, "") << "the tool ended before its temporary file was seen";
   ::kill(tool.pid(), GetParam());
   ::kill(tool.pid(), SIGCONT);
   EXPECT_EQ(tool.wait(), 128 + GetParam());
-  std::vector<std::string> left = entryNames(m_directory);
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{output, "big.xml"}));
+  EXPECT_EQ(kal::test::directoryNamesGet(m_directory.pathGet()),
+            (std::vector<std::string>{output, "big.xml"}));
   EXPECT_EQ(sRead("big.xml"), m_document);
 }
 
@@ -101,13 +92,15 @@ TEST_F(InterruptedSaveTest, SignalAtAnyPointLeavesTheOldOrTheNewFileAlone) {
   constexpr int kPoints = 12;
   const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   for (int point = 0; point <= kPoints; ++point) {
-    ToolChild tool(m_directory, {"format", "--quiet", "-i", "big.xml"});
+    ToolChild tool(m_directory.pathGet(), {"format", "--quiet", "-i", "big.xml"});
     std::this_thread::sleep_for(runCost * point / kPoints);
     const int signal = kSignals[point % 3];
     ::kill(tool.pid(), signal);
     const int status = tool.wait();
     EXPECT_TRUE(status == 0 || status == 128 + signal) << "point " << point << ": " << status;
-    EXPECT_EQ(entryNames(m_directory), std::vector<std::string>{"big.xml"}) << "point " << point;
+    EXPECT_EQ(kal::test::directoryNamesGet(m_directory.pathGet()),
+              std::vector<std::string>{"big.xml"})
+        << "point " << point;
     const std::string now = sRead("big.xml");
     EXPECT_TRUE(now == m_document || now == canonical.m_sOut) << "point " << point;
     if (now != m_document) {
@@ -118,7 +111,7 @@ TEST_F(InterruptedSaveTest, SignalAtAnyPointLeavesTheOldOrTheNewFileAlone) {
 
 // A temporary file left by a crash says which file it was meant to replace.
 TEST_F(InterruptedSaveTest, TemporaryIsNamedAfterItsTarget) {
-  ToolChild tool(m_directory, {"format", "-i", "big.xml"});
+  ToolChild tool(m_directory.pathGet(), {"format", "-i", "big.xml"});
   const std::string temporary = sTemporaryCatch(tool);
   ASSERT_NE(temporary, "") << "the tool ended before its temporary file was seen";
   EXPECT_EQ(temporary.rfind(".big.xml.", 0), 0u) << temporary;
@@ -146,7 +139,8 @@ TEST_P(OverLimitTest, WriteFailsWithTheSystemsReason) {
   EXPECT_EQ(result.m_sErr,
             "colours.xml: error: cannot replace the file: File too large; it is left as it was\n");
   EXPECT_EQ(sRead("colours.xml"), document);
-  EXPECT_EQ(entryNames(m_directory), std::vector<std::string>{"colours.xml"});
+  EXPECT_EQ(kal::test::directoryNamesGet(m_directory.pathGet()),
+            std::vector<std::string>{"colours.xml"});
 }
 
 const OverLimitCase kOverLimitCases[] = {
@@ -164,7 +158,8 @@ TEST_F(KaldefTest, FormatInPlaceOverTheLimitIsReported) {
   EXPECT_EQ(result.m_exitCode, 4);
   EXPECT_EQ(result.m_sErr,
             "loose.xml: error: cannot replace the file: File too large; it is left as it was\n");
-  EXPECT_EQ(entryNames(m_directory), std::vector<std::string>{"loose.xml"});
+  EXPECT_EQ(kal::test::directoryNamesGet(m_directory.pathGet()),
+            std::vector<std::string>{"loose.xml"});
 }
 
 // A full disk: the tool runs in a mount namespace of its own, on a small file system that
@@ -172,7 +167,7 @@ TEST_F(KaldefTest, FormatInPlaceOverTheLimitIsReported) {
 TEST_F(KaldefTest, FullDiskWriteFailsWithTheSystemsReason) {
   std::filesystem::create_directory(path("disk"));
   const std::string sScript =
-      "cd '" + m_directory.string() +
+      "cd '" + m_directory.pathGet().string() +
       "' && unshare --mount sh -c '"
       "mount -t tmpfs -o size=12k tmpfs disk 2>/dev/null || exit 77; "
       "cp \"" KALDEF_SAMPLE

@@ -9,9 +9,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <system_error>
 
 namespace kal::tools::test {
@@ -189,43 +186,12 @@ std::string sSampleBytes() {
   return sFileRead(KALDEF_SAMPLE);
 }
 
-std::string sFileRead(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw std::runtime_error("cannot open " + path.string());
-  }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return std::move(bytes).str();
-}
-
-void vFileWrite(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file.flush()) {
-    throw std::runtime_error("cannot write " + path.string());
-  }
-}
-
 struct stat fileStatus(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     vSystemFail("stat");
   }
   return status;
-}
-
-KaldefTest::KaldefTest() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kaldef-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    vSystemFail("mkdtemp");
-  }
-  m_directory = pattern;
-}
-
-KaldefTest::~KaldefTest() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_directory, ignored);
 }
 
 }  // namespace kal::tools::test

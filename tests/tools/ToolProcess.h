@@ -14,7 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
+
 namespace kal::tools::test {
+
+using kal::test::sFileRead;
+using kal::test::vFileWrite;
 
 struct ToolRun {
   int m_exitCode = -1;  // the exit status, or 128 + the signal that ended the tool
@@ -52,8 +58,6 @@ class ToolChild {
 // The sample document shipped with the tool.
 std::string sSampleBytes();
 
-std::string sFileRead(const std::filesystem::path& path);
-void vFileWrite(const std::filesystem::path& path, std::string_view bytes);
 struct stat fileStatus(const std::filesystem::path& path);
 
 // Table cases print as their names, not as their bytes, in test names and failures.
@@ -69,19 +73,16 @@ void PrintTo(const Case& c, std::ostream* os) {
 // A fresh, empty directory for each test, removed afterwards; the tool runs in it.
 class KaldefTest : public ::testing::Test {
  protected:
-  KaldefTest();
-  ~KaldefTest() override;
-
   ToolRun run(const std::vector<std::string>& arguments, const ToolInput& input = {}) const {
-    return toolRun(m_directory, arguments, input);
+    return toolRun(m_directory.pathGet(), arguments, input);
   }
-  std::filesystem::path path(std::string_view name) const { return m_directory / name; }
+  std::filesystem::path path(std::string_view name) const { return m_directory.pathGet() / name; }
   void vWrite(std::string_view name, std::string_view bytes) const {
     vFileWrite(path(name), bytes);
   }
   std::string sRead(std::string_view name) const { return sFileRead(path(name)); }
 
-  std::filesystem::path m_directory;
+  kal::test::TemporaryDirectory m_directory{"kaldef-test-"};
 };
 
 }  // namespace kal::tools::test

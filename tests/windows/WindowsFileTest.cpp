@@ -11,6 +11,7 @@
 #include "TreeSupport.h"
 #include "definition/XmlDocument.h"
 #include "support/AllocationControl.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
 
 namespace kal::definition::test {
@@ -21,34 +22,23 @@ namespace fs = std::filesystem;
 // A fresh directory for one test, named with characters outside the system code page.
 class WindowsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_directory = fs::temp_directory_path() /
-                  (L"kal-windows-\u00E9\U0001F600-" + std::to_wstring(::GetCurrentProcessId()));
-    fs::remove_all(m_directory);
-    ASSERT_TRUE(fs::create_directory(m_directory));
-  }
-  void TearDown() override { fs::remove_all(m_directory); }
-
-  fs::path pathGet(const std::wstring& sName) const { return m_directory / sName; }
+  fs::path pathGet(const std::wstring& sName) const { return m_directory.pathGet() / sName; }
 
   static std::string sUtf8(const fs::path& path) {
     const std::u8string sPath = path.u8string();
     return {sPath.begin(), sPath.end()};
   }
 
-  std::vector<std::wstring> namesGet() const {
-    std::vector<std::wstring> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(m_directory)) {
-      names.push_back(entry.path().filename().wstring());
-    }
-    return names;
+  // The directory's names, in UTF-8.
+  std::vector<std::string> namesGet() const {
+    return kal::test::directoryNamesGet(m_directory.pathGet());
   }
 
   static void vTreeMake(Node& root) {
     childAdd(root, "k\xC3\xA9", "k\xC3\xA9", "\xF0\x9F\x98\x80", "d");
   }
 
-  fs::path m_directory;
+  kal::test::TemporaryDirectory m_directory{L"kal-windows-\u00E9\U0001F600-"};
 };
 
 TEST_F(WindowsFileTest, SaveAndLoadReachTheFileOfTheWideName) {
@@ -56,7 +46,7 @@ TEST_F(WindowsFileTest, SaveAndLoadReachTheFileOfTheWideName) {
   Node tree;
   vTreeMake(tree);
   ASSERT_TRUE(XmlDocument(tree).boWrite(sUtf8(target)));
-  EXPECT_EQ(namesGet(), std::vector<std::wstring>{L"d\u00E9fs \U0001F600.xml"});
+  EXPECT_EQ(namesGet(), std::vector<std::string>{sUtf8(L"d\u00E9fs \U0001F600.xml")});
   EXPECT_EQ(fs::file_size(target), sDocumentWrite(tree).size());
 
   Node loaded;
@@ -72,7 +62,7 @@ TEST_F(WindowsFileTest, SaveReplacesTheOldFileAndLeavesNoTemporary) {
   Node second;
   vTreeMake(second);
   ASSERT_TRUE(XmlDocument(second).boWrite(sUtf8(target)));
-  EXPECT_EQ(namesGet(), std::vector<std::wstring>{L"d\u00E9fs \U0001F600.xml"});
+  EXPECT_EQ(namesGet(), std::vector<std::string>{sUtf8(L"d\u00E9fs \U0001F600.xml")});
   Node loaded;
   ASSERT_TRUE(XmlDocument(loaded).boRead(sUtf8(target)));
   EXPECT_EQ(kal::test::treePicture(loaded), kal::test::treePicture(second));
@@ -114,7 +104,7 @@ TEST_F(WindowsFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
   const std::size_t allocations = kal::test::allocationFailuresSweep(
       [&] { XmlDocument(tree).boWrite(sPath); },
       [&](std::size_t failAt) {
-        EXPECT_EQ(namesGet(), std::vector<std::wstring>{target.filename().wstring()})
+        EXPECT_EQ(namesGet(), std::vector<std::string>{sUtf8(target.filename())})
             << "allocation " << failAt;
         Node loaded;
         ASSERT_TRUE(XmlDocument(loaded).boRead(sPath));
@@ -136,7 +126,7 @@ TEST_F(WindowsFileTest, RefusedTargetsKeepTheirContent) {
   Node tree;
   vTreeMake(tree);
   EXPECT_FALSE(XmlDocument(tree).boWrite(sUtf8(readOnly)));
-  EXPECT_FALSE(XmlDocument(tree).boWrite(sUtf8(m_directory)));
+  EXPECT_FALSE(XmlDocument(tree).boWrite(sUtf8(m_directory.pathGet())));
   EXPECT_FALSE(XmlDocument(tree).boWrite(sUtf8(pathGet(L"missing \U0001F600") / L"x.xml")));
   EXPECT_FALSE(XmlDocument(tree).boWrite("bad\xFFname.xml"));
   ::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);

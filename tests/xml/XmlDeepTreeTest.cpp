@@ -2,11 +2,13 @@
 // in the reader, the merge or the writer recurses per level.
 #include <gtest/gtest.h>
 
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/TemporaryDirectory.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::TemporaryDirectory;
 
 constexpr std::size_t kDepth = 100000;
 

@@ -12,14 +12,17 @@
 #include "BlockStreamBuf.h"
 #include "DocumentCorpus.h"
 #include "ReferenceLoader.h"
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
 
+using kal::test::TemporaryDirectory;
 using kal::test::treePicture;
+using kal::test::vFileWrite;
 
 class DifferentialTest : public ::testing::Test {
  protected:

@@ -13,11 +13,17 @@
 #include <vector>
 
 #include "OtherUser.h"
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::directoryNamesGet;
+using kal::test::sFileRead;
+using kal::test::TemporaryDirectory;
+using kal::test::vFileWrite;
 
 using ::testing::ElementsAre;
 using ::testing::Optional;
@@ -57,14 +63,6 @@ class FileAccessTest : public ::testing::Test {
     return status;
   }
 
-  static std::vector<std::string> entriesGet(const std::string& sDirectory) {
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(sDirectory)) {
-      entries.push_back(entry.path().filename().string());
-    }
-    return entries;
-  }
-
   Node m_tree;
   TemporaryDirectory m_directory;
 };
@@ -77,7 +75,7 @@ TEST_F(FileAccessTest, AFileItsUserMayNotWriteIsNotReplaced) {
   vOwnedFileWrite(sPath, "old", user, 0444);
   EXPECT_THAT(saveAs(user, sPath), Optional(false));
   EXPECT_EQ(sFileRead(sPath), "old");
-  EXPECT_THAT(entriesGet(sDirectory), ElementsAre("tree.xml"));
+  EXPECT_THAT(directoryNamesGet(sDirectory), ElementsAre("tree.xml"));
 }
 
 // A directory that may be written but not read cannot be opened to be synced after the
@@ -92,7 +90,7 @@ TEST_F(FileAccessTest, ADirectoryThatCannotBeSyncedStillReportsTheReplacedFile) 
   ASSERT_EQ(::chmod(sDirectory.c_str(), 0700), 0);  // so that it can be listed and removed
   EXPECT_THAT(saved, Optional(true));
   EXPECT_EQ(sFileRead(sPath), sDocumentWrite(m_tree));
-  EXPECT_THAT(entriesGet(sDirectory), ElementsAre("tree.xml"));
+  EXPECT_THAT(directoryNamesGet(sDirectory), ElementsAre("tree.xml"));
 }
 
 struct OwnerCase {
@@ -181,8 +179,8 @@ TEST_P(SharedDirectoryLinkTest, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
   EXPECT_THAT(saveAs(linkCase.saver, sSaved), Optional(linkCase.boFollowed));
   EXPECT_EQ(sFileRead(sVictim), linkCase.boFollowed ? sDocumentWrite(m_tree) : "important");
   EXPECT_EQ(std::filesystem::read_symlink(sLink), sVictim);
-  EXPECT_THAT(entriesGet(sShared), ElementsAre("tree.xml"));
-  EXPECT_THAT(entriesGet(sVictimDirectory), ElementsAre("important.txt"));
+  EXPECT_THAT(directoryNamesGet(sShared), ElementsAre("tree.xml"));
+  EXPECT_THAT(directoryNamesGet(sVictimDirectory), ElementsAre("important.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

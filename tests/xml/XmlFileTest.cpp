@@ -18,12 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
 #include "support/AllocationControl.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
 
 namespace kal::definition::test {
 namespace {
+
+using kal::test::directoryNamesGet;
+using kal::test::sFileRead;
+using kal::test::TemporaryDirectory;
+using kal::test::vFileWrite;
 
 using namespace std::string_literals;
 using ::testing::HasSubstr;
@@ -35,15 +41,6 @@ class FileTest : public ::testing::Test {
     for (int i = 0; i < 1000; ++i) {
       childAdd(m_tree, "child" + std::to_string(i), "child" + std::to_string(i), "name");
     }
-  }
-
-  std::vector<std::string> entriesGet() const {
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(m_directory.pathGet())) {
-      entries.push_back(entry.path().filename().string());
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
   }
 
   static mode_t modeGet(const std::string& sPath) {
@@ -70,7 +67,7 @@ TEST_F(FileTest, UsesThePathsLengthNotATerminator) {
   Node node;
   EXPECT_TRUE(XmlDocument(node).boRead(std::string_view(sLonger).substr(0, m_sPath.size())));
   ASSERT_TRUE(XmlDocument(m_tree).boWrite(std::string_view(sLonger).substr(0, m_sPath.size())));
-  EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+  EXPECT_THAT(directoryNamesGet(m_directory.pathGet()), ::testing::ElementsAre("tree.xml"));
 }
 
 TEST_F(FileTest, RefusesPathsThatCannotBeRead) {
@@ -107,7 +104,7 @@ TEST_F(FileTest, AReplacedFileKeepsItsMode) {
   ASSERT_TRUE(XmlDocument(m_tree).boWrite(m_sPath));
   EXPECT_EQ(modeGet(m_sPath), 0604u);
   EXPECT_EQ(sFileRead(m_sPath), sDocumentWrite(m_tree));
-  EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+  EXPECT_THAT(directoryNamesGet(m_directory.pathGet()), ::testing::ElementsAre("tree.xml"));
 }
 
 TEST_F(FileTest, ASymbolicLinkIsFollowedAndStaysALink) {
@@ -129,7 +126,7 @@ TEST_F(FileTest, RefusesTargetsThatAreNoFileOrHaveNoDirectory) {
   EXPECT_FALSE(XmlDocument(m_tree).boWrite(m_directory.pathGet().string()));
   EXPECT_FALSE(XmlDocument(m_tree).boWrite(m_directory.sFileGet("missing/tree.xml")));
   EXPECT_FALSE(XmlDocument(m_tree).boWrite(""));
-  EXPECT_THAT(entriesGet(), ::testing::IsEmpty());
+  EXPECT_THAT(directoryNamesGet(m_directory.pathGet()), ::testing::IsEmpty());
 }
 
 // The child process may write only a few kilobytes; the write fails part-way with EFBIG
@@ -149,7 +146,7 @@ TEST_F(FileTest, AWriteFailingPartWayLeavesTheOldFileAndNoStrayFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the limited write did not fail";
   EXPECT_EQ(sFileRead(m_sPath), "old content");
-  EXPECT_THAT(entriesGet(), ::testing::ElementsAre("tree.xml"));
+  EXPECT_THAT(directoryNamesGet(m_directory.pathGet()), ::testing::ElementsAre("tree.xml"));
 }
 
 TEST_F(FileTest, LackOfMemoryWhileWritingLeavesTheOldFileAndNoStrayFile) {
@@ -158,7 +155,7 @@ TEST_F(FileTest, LackOfMemoryWhileWritingLeavesTheOldFileAndNoStrayFile) {
   kal::test::allocationFailuresSweep([&] { boWritten = XmlDocument(m_tree).boWrite(m_sPath); },
                                      [&](std::size_t failAt) {
                                        EXPECT_EQ(sFileRead(m_sPath), "old content") << failAt;
-                                       EXPECT_THAT(entriesGet(),
+                                       EXPECT_THAT(directoryNamesGet(m_directory.pathGet()),
                                                    ::testing::ElementsAre("tree.xml"));
                                      });
   EXPECT_TRUE(boWritten);
@@ -202,7 +199,7 @@ TEST_P(KilledSaveTest, LeavesAPrivateTemporaryThatTheNextSaveRemoves) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed";
 
-  std::vector<std::string> left = entriesGet();
+  std::vector<std::string> left = directoryNamesGet(m_directory.pathGet());
   if (GetParam().boTargetExists) {
     EXPECT_EQ(sFileRead(sPath), "old content");
     std::erase(left, sName);
@@ -217,7 +214,7 @@ TEST_P(KilledSaveTest, LeavesAPrivateTemporaryThatTheNextSaveRemoves) {
 
   ASSERT_TRUE(XmlDocument(m_tree).boWrite(sPath));
   EXPECT_EQ(sFileRead(sPath), sDocumentWrite(m_tree));
-  EXPECT_THAT(entriesGet(), ::testing::ElementsAre(sName));
+  EXPECT_THAT(directoryNamesGet(m_directory.pathGet()), ::testing::ElementsAre(sName));
 }
 
 INSTANTIATE_TEST_SUITE_P(

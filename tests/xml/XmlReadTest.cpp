@@ -7,16 +7,19 @@
 #include <sstream>
 
 #include "DocumentCorpus.h"
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
 #include "definition/XmlDocument.h"
 #include "support/AllocationControl.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
 
+using kal::test::TemporaryDirectory;
 using kal::test::treePicture;
+using kal::test::vFileWrite;
 
 using ::testing::HasSubstr;
 
@@ -71,6 +74,17 @@ void PrintTo(const PositionCase& position, std::ostream* pStream) {
 
 class ReadPositionTest : public ::testing::TestWithParam<PositionCase> {};
 
+// "<definition id=\"" and `sLead`, `pairs` characters beyond the BMP, and an unpaired high
+// surrogate, in UTF-16 little-endian after its byte-order mark.
+std::string sLongUtf16WithLoneSurrogate(const std::string& sLead, std::size_t pairs) {
+  std::string text = "<definition id=\"" + sLead;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    text += "\xF0\x9F\x98\x80";
+  }
+  return sUtf16Make(text + "\"/>", false)
+      .insert(2 + 2 * (16 + sLead.size() + 2 * pairs), std::string("\x3D\xD8", 2));
+}
+
 TEST_P(ReadPositionTest, NamesLineColumnAndInputOffset) {
   const PositionCase& position = GetParam();
   Node node;
@@ -101,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"Utf16SurrogatePairIsOneColumn",
          sUtf16Make("<definition id=\"\xF0\x9F\x98\x80\x01\"/>", true), 1, 18, 38,
          "control character '\\x01' is not allowed"},
+        // Longer than the reader decodes at once: a pair cut by that boundary stays whole.
+        {"Utf16LoneSurrogateFarIn", sLongUtf16WithLoneSurrogate("a", 2100), 1, 2118, 8436,
+         "unpaired UTF-16 surrogate"},
+        {"Utf16LoneSurrogateAtTheBoundary", sLongUtf16WithLoneSurrogate("", 2040), 1, 2057, 8194,
+         "unpaired UTF-16 surrogate"},
         {"Latin1OffsetsInInputBytes",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition id=\"\xE9\xE9\x01\"/>", 1, 62,
          61, "control character '\\x01' is not allowed"},

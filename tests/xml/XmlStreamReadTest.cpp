@@ -146,6 +146,24 @@ TEST_P(BlockSizeTest, ReadsUtf16SplitAcrossBlocks) {
   }
 }
 
+// Far longer than the reader decodes at once, with pairs cut at every such boundary.
+TEST_P(BlockSizeTest, ReadsLongUtf16TextWhole) {
+  for (const std::string sLead : {"", "a"}) {
+    std::string sId = sLead;
+    for (int i = 0; i < 5000; ++i) {
+      sId += "\xF0\x9F\x98\x80\xC3\xA9";
+    }
+    for (const bool boBigEndian : {false, true}) {
+      const std::string document = sUtf16Make("<definition id=\"" + sId + "\"/>", boBigEndian);
+      BlockStreamBuf buffer(document, GetParam());
+      std::istream stream(&buffer);
+      Node node;
+      ASSERT_TRUE(XmlDocument(node).boRead(stream));
+      EXPECT_EQ(node.item().sIdGet(), sId);
+    }
+  }
+}
+
 TEST_P(BlockSizeTest, AStreamEndingInsideTheDocumentFailsAndChangesNothing) {
   BlockStreamBuf buffer(kDocument.substr(0, kDocument.size() - 1), GetParam());
   std::istream stream(&buffer);

@@ -8,14 +8,18 @@
 #include <sstream>
 
 #include "ReferenceLoader.h"
-#include "TemporaryDirectory.h"
 #include "TreeSupport.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
 
 namespace kal::definition::test {
 namespace {
 
+using kal::test::sFileRead;
+using kal::test::TemporaryDirectory;
 using kal::test::treePicture;
+using kal::test::vFileWrite;
 
 using namespace std::string_literals;
 using ::testing::HasSubstr;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "definition/XmlDocument.h"
+#include "kal/definition/xml/FileDescriptor.h"
 #include "kaldef/Commands.h"
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
@@ -16,35 +17,19 @@
 
 namespace kal::tools {
 
-namespace {
-
-// Closes a descriptor the command opened, however the command ends.
-struct OpenedFile {
-  explicit OpenedFile(int fd) : m_fd(fd) {}
-  OpenedFile(const OpenedFile&) = delete;
-  OpenedFile& operator=(const OpenedFile&) = delete;
-  ~OpenedFile() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  int m_fd;
-};
-
-}  // namespace
-
 int commandImport(const Invocation& invocation, Report& report) {
   const std::string_view sFile = invocation.m_operands[0];
   const bool boStdin = sFile == kStdinOperand;
-  const OpenedFile opened(boStdin ? -1 : ::open(std::string(sFile).c_str(), O_RDONLY | O_CLOEXEC));
-  if (!boStdin && opened.m_fd < 0) {
+  const definition::xml::FileDescriptor opened(
+      boStdin ? -1 : ::open(std::string(sFile).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!boStdin && !opened.boValid()) {
     vErrorAppend(report.m_sErr, sOperandName(sFile), 0, 0,
                  "cannot open " + sQuoted(sFile) + ": " + std::strerror(errno));
     return kExitLoadFailed;
   }
   definition::Node root;
   JsonReadError error;
-  if (!boJsonTreeRead(boStdin ? STDIN_FILENO : opened.m_fd, root, error)) {
+  if (!boJsonTreeRead(boStdin ? STDIN_FILENO : opened.get(), root, error)) {
     vErrorAppend(report.m_sErr, sOperandName(sFile), error.m_line, error.m_column,
                  error.m_sMessage);
     return kExitLoadFailed;

@@ -5,13 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <istream>
 #include <optional>
 
 #include "definition/XmlDocument.h"
 #include "kal/definition/xml/FileDescriptor.h"
+#include "kal/definition/xml/FileRead.h"
 #include "kaldef/Diagnostic.h"
-#include "kaldef/FileIo.h"
 #include "kaldef/LineEscape.h"
 
 namespace kal::tools {
@@ -54,20 +53,12 @@ bool boDocumentLoad(std::string_view sOperand, definition::Node& root, std::stri
     }
     fd = file->get();
   }
-  DescriptorStreamBuf buffer(fd, pBytes);
-  std::istream stream(&buffer);
   definition::ReadResult result;
-  const bool boLoaded = definition::XmlDocument(root).boRead(stream, result);
-  if (buffer.errorGet() != 0) {
-    vErrorAppend(
-        sErr, sName, 0, 0,
-        "cannot read " + sInputDescribe(sOperand) + ": " + std::strerror(buffer.errorGet()));
+  if (!definition::xml::boDocumentRead(fd, root, sInputDescribe(sOperand), pBytes, result)) {
+    vErrorAppend(sErr, sName, result.m_line, result.m_column, result.m_sMessage);
     return false;
   }
-  if (!boLoaded) {
-    vErrorAppend(sErr, sName, result.m_line, result.m_column, result.m_sMessage);
-  }
-  return boLoaded;
+  return true;
 }
 
 }  // namespace kal::tools

@@ -1,7 +1,7 @@
 // Loading the document an operand names: a file (a regular file, a FIFO, a device, a
 // process substitution), or standard input for "-". Every input is read once, to its end,
-// through the reader's stream form, so all are held to the same rules: the whole input
-// must be exactly one document, and it is refused at its first byte that cannot be.
+// as the library reads a file, so all are held to the same rules: the whole input must be
+// exactly one document, and it is refused at its first byte that cannot be.
 #pragma once
 
 #include <string>

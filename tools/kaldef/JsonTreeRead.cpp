@@ -1,7 +1,5 @@
 #include "kaldef/JsonTreeRead.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +10,8 @@
 #include "kal/definition/DuplicateKeyError.h"
 #include "kal/definition/TreeEdit.h"
 #include "kal/definition/xml/Base64.h"
+#include "kal/definition/xml/FileRead.h"
+#include "kal/str/Utf16.h"
 #include "kal/str/Utf8.h"
 #include "kaldef/LineEscape.h"
 
@@ -63,10 +63,7 @@ class ByteSource {
 
  private:
   bool boFill() {
-    ssize_t received = 0;
-    do {
-      received = ::read(m_fd, m_block.data(), m_block.size());
-    } while (received < 0 && errno == EINTR);
+    const std::ptrdiff_t received = definition::xml::blockRead(m_fd, m_block);
     if (received < 0) {
       throw Refusal{0, 0, std::string("cannot read the input: ") + std::strerror(errno)};
     }
@@ -296,18 +293,18 @@ class TreeReader {
     }
     m_source.take();
     char32_t c = hexDigitsRead();
-    if (c >= 0xDC00 && c <= 0xDFFF) {
+    if (str::boLowSurrogate(c)) {
       m_source.vRefuseAt(line, column, "a low surrogate without a high one");
     }
-    if (c >= 0xD800 && c <= 0xDBFF) {
+    if (str::boHighSurrogate(c)) {
       if (!boTakeIf('\\') || !boTakeIf('u')) {
         m_source.vRefuseAt(line, column, "a high surrogate without a low one");
       }
       const char32_t low = hexDigitsRead();
-      if (low < 0xDC00 || low > 0xDFFF) {
+      if (!str::boLowSurrogate(low)) {
         m_source.vRefuseAt(line, column, "a high surrogate without a low one");
       }
-      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      c = str::codePointOfPair(c, low);
     }
     str::vUtf8Append(out, c);
   }

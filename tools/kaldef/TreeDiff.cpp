@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "definition/TreeWalk.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/LineEscape.h"
 #include "kaldef/SubtreeMoves.h"
@@ -12,53 +13,72 @@ namespace {
 
 using Children = definition::Node::Children;
 
-// Two nodes under the same key path, either of them missing, and how far the walk
-// through their children has got.
-struct Frame {
-  Children::const_iterator m_before;
-  Children::const_iterator m_beforeEnd;
-  Children::const_iterator m_after;
-  Children::const_iterator m_afterEnd;
-};
-
 // Walks both trees together by key path, in key order, pre-order: calls
 // visit(pBefore, pAfter, keys) for each path that either tree has (the node missing on
 // the other side is null), and walks on into the pair's children when it returns true.
-// The way down is kept on an explicit stack, one frame a level.
+// The walk goes through `before`; the children of `after` that `before` lacks come in
+// where their keys fall among the children of `before`, each walked as a subtree.
 template <class Visit>
 void vPairWalk(const definition::Node& before, const definition::Node& after, Visit visit) {
+  using definition::TreeWalk;
   static const Children kNone;
-  std::vector<Frame> frames;
-  KeyTrail keys;
-  const auto vEnter = [&](const definition::Node* pBefore, const definition::Node* pAfter) {
-    const bool boInto = visit(pBefore, pAfter, keys);
-    const Children& childrenBefore = boInto && pBefore != nullptr ? pBefore->children() : kNone;
-    const Children& childrenAfter = boInto && pAfter != nullptr ? pAfter->children() : kNone;
-    frames.push_back(
-        {childrenBefore.begin(), childrenBefore.end(), childrenAfter.begin(), childrenAfter.end()});
+  // Per node of `before` the walk is in: the children of its partner not reached yet.
+  struct Open {
+    Children::const_iterator m_next;
+    Children::const_iterator m_end;
   };
-  vEnter(&before, &after);
-  while (!frames.empty()) {
-    Frame& frame = frames.back();
-    const bool boBefore = frame.m_before != frame.m_beforeEnd;
-    const bool boAfter = frame.m_after != frame.m_afterEnd;
-    if (!boBefore && !boAfter) {
-      frames.pop_back();
-      if (!keys.empty()) {
+  std::vector<Open> open;
+  KeyTrail keys;
+  const auto vAfterOnlyWalk = [&](const Children::value_type& entry) {
+    const std::size_t topDepth = keys.size();
+    keys.push_back(&entry.first);
+    for (TreeWalk walk(entry.second); walk.boNext();) {
+      const TreeWalk::Step& step = walk.step();
+      if (step.m_event == TreeWalk::Event::Leave) {
+        continue;
+      }
+      if (step.m_depth > 0) {
+        keys.resize(topDepth + step.m_depth);
+        keys.push_back(step.m_pKey);
+      }
+      if (!visit(nullptr, step.m_pNode, keys)) {
+        walk.vChildrenSkip();
+      }
+    }
+    keys.resize(topDepth);
+  };
+  for (TreeWalk walk(before); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    if (step.m_event == TreeWalk::Event::Leave) {
+      for (Open& rest = open.back(); rest.m_next != rest.m_end; ++rest.m_next) {
+        vAfterOnlyWalk(*rest.m_next);
+      }
+      open.pop_back();
+      if (step.m_depth > 0) {
         keys.pop_back();
       }
       continue;
     }
-    const bool boTakeBefore =
-        boBefore && (!boAfter || frame.m_before->first <= frame.m_after->first);
-    const bool boTakeAfter =
-        boAfter && (!boBefore || frame.m_after->first <= frame.m_before->first);
-    const definition::Node* const pBefore = boTakeBefore ? &frame.m_before->second : nullptr;
-    const definition::Node* const pAfter = boTakeAfter ? &frame.m_after->second : nullptr;
-    keys.push_back(boTakeBefore ? &frame.m_before->first : &frame.m_after->first);
-    frame.m_before = boTakeBefore ? std::next(frame.m_before) : frame.m_before;
-    frame.m_after = boTakeAfter ? std::next(frame.m_after) : frame.m_after;
-    vEnter(pBefore, pAfter);
+    const definition::Node* pAfter = &after;
+    if (step.m_depth > 0) {
+      Open& partner = open.back();
+      for (; partner.m_next != partner.m_end && partner.m_next->first < *step.m_pKey;
+           ++partner.m_next) {
+        vAfterOnlyWalk(*partner.m_next);
+      }
+      pAfter = nullptr;
+      if (partner.m_next != partner.m_end && partner.m_next->first == *step.m_pKey) {
+        pAfter = &partner.m_next->second;
+        ++partner.m_next;
+      }
+      keys.push_back(step.m_pKey);
+    }
+    const bool boInto = visit(step.m_pNode, pAfter, keys);
+    if (!boInto) {
+      walk.vChildrenSkip();
+    }
+    const Children& partnerChildren = boInto && pAfter != nullptr ? pAfter->children() : kNone;
+    open.push_back({partnerChildren.begin(), partnerChildren.end()});
   }
 }
 

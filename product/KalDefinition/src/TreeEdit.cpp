@@ -2,8 +2,8 @@
 #include "kal/definition/TreeEdit.h"
 
 #include <utility>
-#include <vector>
 
+#include "definition/TreeWalk.h"
 #include "kal/definition/DuplicateKeyError.h"
 
 namespace kal::definition {
@@ -12,17 +12,11 @@ namespace {
 
 using details::NodeAccess;
 
-// True when `candidate` is `top` or one of its descendants; a walk with its own stack.
-bool boInSubtree(Node& top, const Node& candidate) {
-  std::vector<Node*> pending{&top};
-  while (!pending.empty()) {
-    Node* const pNode = pending.back();
-    pending.pop_back();
-    if (pNode == &candidate) {
+// True when `candidate` is `top` or one of its descendants.
+bool boInSubtree(const Node& top, const Node& candidate) {
+  for (TreeWalk walk(top); walk.boNext();) {
+    if (walk.step().m_pNode == &candidate) {
       return true;
-    }
-    for (auto& entry : NodeAccess::children(*pNode)) {
-      pending.push_back(&entry.second);
     }
   }
   return false;
@@ -31,15 +25,12 @@ bool boInSubtree(Node& top, const Node& candidate) {
 }  // namespace
 
 NodeEntry nodeEntryFind(Node& top, const Node& node) {
-  std::vector<Node*> pending{&top};
-  while (!pending.empty()) {
-    Node* const pParent = pending.back();
-    pending.pop_back();
-    for (auto& [key, child] : NodeAccess::children(*pParent)) {
-      if (&child == &node) {
-        return {pParent, &key};
-      }
-      pending.push_back(&child);
+  for (TreeWalk walk(top); walk.boNext();) {
+    const TreeWalk::Step& step = walk.step();
+    if (step.m_pNode == &node) {
+      // The walk reads through const; the parent is a node of `top`'s tree, which the
+      // caller may change.
+      return {const_cast<Node*>(walk.pParentGet()), step.m_pKey};
     }
   }
   return {};

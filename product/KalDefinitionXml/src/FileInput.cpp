@@ -6,6 +6,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kal/definition/xml/FileRead.h"
+
+namespace kal::definition::xml {
+
+std::ptrdiff_t blockRead(int descriptor, std::span<char> room) {
+  for (;;) {
+    const auto received = static_cast<std::ptrdiff_t>(::read(descriptor, room.data(), room.size()));
+    if (received >= 0 || errno != EINTR) {
+      return received;
+    }
+  }
+}
+
+}  // namespace kal::definition::xml
+
 namespace kal::definition::xml::details {
 
 namespace {
@@ -23,14 +38,11 @@ bool boReaderEnd(DocumentReader& reader, ReadResult& result) {
 }  // namespace
 
 bool boDescriptorRead(int descriptor, DocumentReader& reader, const std::string& sWhat,
-                      ReadResult& result) {
+                      std::string* pBytes, ReadResult& result) {
   for (;;) {
     const std::span<char> room = reader.roomGet(kBlock);
-    const ssize_t received = ::read(descriptor, room.data(), room.size());
+    const std::ptrdiff_t received = blockRead(descriptor, room);
     if (received < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       result = ReadResult();
       result.m_status = ReadStatus::kCannotOpen;
       result.m_sMessage = sWhat + ": " + std::strerror(errno);
@@ -38,6 +50,9 @@ bool boDescriptorRead(int descriptor, DocumentReader& reader, const std::string&
     }
     if (received == 0) {
       return boReaderEnd(reader, result);
+    }
+    if (pBytes != nullptr) {
+      pBytes->append(room.data(), static_cast<std::size_t>(received));
     }
     if (!reader.boAdded(static_cast<std::size_t>(received))) {
       result = reader.resultGet();

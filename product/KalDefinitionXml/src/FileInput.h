@@ -9,10 +9,11 @@
 
 namespace kal::definition::xml::details {
 
-// Reads `descriptor` to its end into `reader`, a block at a time. False with `result` set
-// when reading fails (errno's text after `sWhat`) or the reader refuses the input.
+// Reads `descriptor` to its end into `reader`, a block at a time, appending every byte to
+// `pBytes` when given. False with `result` set when reading fails (errno's text after
+// `sWhat`) or the reader refuses the input.
 bool boDescriptorRead(int descriptor, DocumentReader& reader, const std::string& sWhat,
-                      ReadResult& result);
+                      std::string* pBytes, ReadResult& result);
 
 // Reads `buffer` to its end into `reader`, taking what the buffer has ready each time
 // rather than waiting for a whole block. Exceptions of the buffer pass unchanged.

@@ -1,6 +1,11 @@
 #include "Transcode.h"
 
+#include <algorithm>
+
 #include "XmlChar.h"
+#include "kal/str/Utf16.h"
+#include "kal/str/UtfConvert.h"
+#include "kal/str/UtfError.h"
 
 namespace kal::definition::xml::details {
 
@@ -39,31 +44,49 @@ void vLatin1Transcode(std::string_view bytes, std::string& out) {
 
 Utf16Transcoded utf16Transcode(std::string_view bytes, bool boBigEndian, bool boFinal,
                                std::string& out) {
-  out.reserve(out.size() + bytes.size() / 2 * 3);
-  const auto unit = [&bytes, boBigEndian](std::size_t i) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    return static_cast<char32_t>(boBigEndian ? first << 8 | second : second << 8 | first);
+  // The units go through KalString's converter a slice at a time, assembled in a buffer
+  // of the slice's size; a slice never ends between the two halves of a pair.
+  constexpr std::size_t kSliceUnits = 4096;
+  char16_t units[kSliceUnits];
+  const auto unitAt = [bytes, boBigEndian](std::size_t offset) {
+    const auto first = static_cast<unsigned char>(bytes[offset]);
+    const auto second = static_cast<unsigned char>(bytes[offset + 1]);
+    return static_cast<char16_t>(boBigEndian ? first << 8 | second : second << 8 | first);
   };
-  std::size_t i = 0;
-  for (; i + 2 <= bytes.size(); i += 2) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      if (c < 0xDC00 && i + 4 > bytes.size() && !boFinal) {
-        break;  // the low surrogate is still to come
-      }
-      if (c >= 0xDC00 || i + 4 > bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) {
-        return {i, "unpaired UTF-16 surrogate"};
-      }
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
+  std::size_t unitsLeft = bytes.size() / 2;
+  // A high surrogate at the end waits for its low half, unless no more input comes.
+  if (!boFinal && unitsLeft > 0 && str::boHighSurrogate(unitAt(2 * (unitsLeft - 1)))) {
+    --unitsLeft;
+  }
+  out.reserve(out.size() + unitsLeft * 3);
+  std::size_t taken = 0;
+  while (unitsLeft > 0) {
+    std::size_t count = std::min(unitsLeft, kSliceUnits);
+    for (std::size_t i = 0; i < count; ++i) {
+      units[i] = unitAt(taken + 2 * i);
     }
-    utf8Append(out, c);
+    if (count < unitsLeft && str::boHighSurrogate(units[count - 1])) {
+      --count;  // the pair goes whole into the next slice
+    }
+    const std::u16string_view slice(units, count);
+    const std::size_t start = out.size();
+    out.resize(start + 3 * count);  // the most UTF-8 a unit makes
+    try {
+      out.resize(start + str::details::utfConvertInto(slice, out.data() + start, 3 * count));
+    } catch (const str::UtfError& error) {
+      // What comes before the unpaired surrogate is well-formed: it is kept.
+      const std::size_t good = error.indexGet();
+      out.resize(start +
+                 str::details::utfConvertInto(slice.substr(0, good), out.data() + start, 3 * good));
+      return {taken + 2 * good, "unpaired UTF-16 surrogate"};
+    }
+    taken += 2 * count;
+    unitsLeft -= count;
   }
-  if (boFinal && i != bytes.size()) {
-    return {i, "UTF-16 input ends in the middle of a code unit"};
+  if (boFinal && taken != bytes.size()) {
+    return {taken, "UTF-16 input ends in the middle of a code unit"};
   }
-  return {i, nullptr};
+  return {taken, nullptr};
 }
 
 }  // namespace kal::definition::xml::details

@@ -17,6 +17,7 @@
 #include "MessageText.h"
 #include "TreeMerge.h"
 #include "kal/definition/xml/FileDescriptor.h"
+#include "kal/definition/xml/FileRead.h"
 
 namespace kal::definition {
 
@@ -45,6 +46,14 @@ bool boCannotOpen(ReadResult& result, std::string sMessage) {
 
 }  // namespace
 
+bool xml::boDocumentRead(int descriptor, Node& node, std::string_view sInput, std::string* pBytes,
+                         ReadResult& result) {
+  DocumentReader reader;
+  const bool boRead =
+      boDescriptorRead(descriptor, reader, "cannot read " + std::string(sInput), pBytes, result);
+  return boTreeApply(boRead, node, reader, result);
+}
+
 bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
   const auto boFail = [&result, path](const char* sWhat) {
     return boCannotOpen(result,
@@ -54,9 +63,7 @@ bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
   if (!file.boValid()) {
     return boFail("cannot open");
   }
-  DocumentReader reader;
-  const bool boRead = boDescriptorRead(file.get(), reader, "cannot read " + sQuoted(path), result);
-  return boTreeApply(boRead, m_definition, reader, result);
+  return xml::boDocumentRead(file.get(), m_definition, sQuoted(path), nullptr, result);
 }
 
 // Works on the stream's buffer directly: the stream's own members would catch the

@@ -5,9 +5,10 @@
 // step only takes blocks without surrogates and leaves the rest to the scalar code.
 #include "AsciiRun.h"
 #include "ConversionPath.h"
+#include "kal/str/Utf16.h"
 #include "kal/str/Utf8.h"
+#include "kal/str/UtfConvert.h"
 #include "kal/str/UtfError.h"
-#include "kal/str/details/UtfConvertImpl.h"
 
 #if defined(__x86_64__)
 #include <array>
@@ -17,16 +18,6 @@
 
 namespace kal::str::details {
 namespace {
-
-constexpr bool boSurrogate(std::uint32_t unit) {
-  return (unit & 0xF800) == 0xD800;
-}
-constexpr bool boHighSurrogate(std::uint32_t unit) {
-  return (unit & 0xFC00) == 0xD800;
-}
-constexpr bool boLowSurrogate(std::uint32_t unit) {
-  return (unit & 0xFC00) == 0xDC00;
-}
 
 // The bytes that converting `sUtf16` writes: 1 to 3 a unit, 2 for each unit of a surrogate
 // pair. Every unit adds on its own, so the count also covers the part of ill-formed text
@@ -46,11 +37,6 @@ std::size_t utf8Length(std::u16string_view sUtf16) {
     bytes += extraBytes;
   }
   return bytes;
-}
-
-// The code point of the surrogate pair `high`, `low`.
-constexpr char32_t codePointOfPair(std::uint32_t high, std::uint32_t low) {
-  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
 // Converts `sUtf16` up to its first unpaired surrogate, writing from `pOut` on and moving

@@ -6,8 +6,8 @@
 // rest to the scalar code.
 #include "AsciiRun.h"
 #include "ConversionPath.h"
+#include "kal/str/UtfConvert.h"
 #include "kal/str/UtfError.h"
-#include "kal/str/details/UtfConvertImpl.h"
 
 #if defined(__x86_64__)
 #include "AsciiRunX86.h"

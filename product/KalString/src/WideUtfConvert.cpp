@@ -3,7 +3,7 @@
 // through the other's type; the conversion itself is the char16_t one.
 #include <algorithm>
 
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 
 namespace kal::str::details {
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "WideName.h"
+#include "kal/str/Utf16.h"
 
 namespace kal::definition::xml::details {
 
@@ -50,8 +51,8 @@ TemporaryName temporaryNameGet(const std::wstring& path) {
   }
   std::wstring sName = path.substr(nameStart, kTargetNameKeptAtMost);
   // A cut between the two halves of a surrogate pair keeps neither.
-  if (sName.size() < path.size() - nameStart && !sName.empty() && sName.back() >= 0xD800 &&
-      sName.back() <= 0xDBFF) {
+  if (sName.size() < path.size() - nameStart && !sName.empty() &&
+      str::boHighSurrogate(sName.back())) {
     sName.pop_back();
   }
   return {path.substr(0, nameStart), L"." + sName + L"."};

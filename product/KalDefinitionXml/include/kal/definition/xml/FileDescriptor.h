@@ -1,5 +1,5 @@
-// Owns one POSIX file descriptor and closes it on destruction. For the library and the
-// tools built on it.
+// Owns one open file descriptor (a C runtime descriptor on Windows) and closes it on
+// destruction: the one owner of an open file for the library and the tools built on it.
 #pragma once
 
 #include <unistd.h>

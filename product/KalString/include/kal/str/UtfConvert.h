@@ -1,4 +1,7 @@
-// The converter between UTF-16 and UTF-8 behind the string library's entry points.
+// KalString's conversion entry points between UTF-16 and UTF-8: what the string library's
+// inline entry points (str/Utf.h), the C interface and the other product libraries call.
+// The functions keep the namespace `details` they have always been declared in; the header
+// is public all the same.
 //
 // Strict: ill-formed source text raises kal::str::UtfError and leaves the result string
 // empty. Well-formed text is transcoded whole, U+0000 included; lengths come from the view,

@@ -1,6 +1,6 @@
 // The converter: rejection of every class of ill-formed input with its index, empty text,
 // and every code point and every short sequence against a reference encoder.
-#include "kal/str/details/UtfConvertImpl.h"
+#include "kal/str/UtfConvert.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ TEST_P(IllFormedUtf16Test, Rejected) {
 INSTANTIATE_TEST_SUITE_P(Inputs, IllFormedUtf16Test, testing::ValuesIn(utf16Cases()),
                          caseName<char16_t>);
 
-TEST(UtfConvertImplTest, EmptyTextGivesEmptyResultWithoutAllocating) {
+TEST(UtfConvertTest, EmptyTextGivesEmptyResultWithoutAllocating) {
   std::string sUtf8;
   std::u16string sUtf16;
   EXPECT_EQ(kal::test::allocationsCount([&] {
@@ -159,7 +159,7 @@ bool boConversionAsExpected(const std::basic_string<TIn>& sIn,
 }
 
 // Each code point alone, both ways; a surrogate code point is rejected in either encoding.
-TEST(UtfConvertImplTest, EveryCodePointAlone) {
+TEST(UtfConvertTest, EveryCodePointAlone) {
   std::size_t failures = 0;
   for (char32_t codePoint = 0; codePoint <= 0x10FFFF && failures < 10; ++codePoint) {
     std::string sUtf8;
@@ -182,7 +182,7 @@ TEST(UtfConvertImplTest, EveryCodePointAlone) {
 // to the same bytes through the reference encoder (nothing ill formed is taken for a code
 // point), and as many must be accepted as there are code points of that length (nothing
 // well formed is refused).
-TEST(UtfConvertImplTest, ShortSequencesAcceptedExactlyWhenWellFormed) {
+TEST(UtfConvertTest, ShortSequencesAcceptedExactlyWhenWellFormed) {
   std::size_t wronglyAccepted = 0;
   const auto boAccepted = [&](const std::string& sUtf8) {
     std::u16string sUtf16;
@@ -231,7 +231,7 @@ TEST(UtfConvertImplTest, ShortSequencesAcceptedExactlyWhenWellFormed) {
 }
 
 // All code points in one text, both ways: every sequence length follows every other.
-TEST(UtfConvertImplTest, EveryCodePointInOneText) {
+TEST(UtfConvertTest, EveryCodePointInOneText) {
   std::string sUtf8;
   std::u16string sUtf16;
   for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
