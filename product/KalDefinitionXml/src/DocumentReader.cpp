@@ -18,9 +18,11 @@ constexpr std::size_t kParseBlock = 256 * 1024;
 
 }  // namespace
 
+// Grows by the larger of what is asked and what it holds: amortised linear, and never
+// more than twice the text kept, however large the buffer once was.
 char* GrowingBuffer::pRoomGet(std::size_t count) {
   if (m_capacity - m_size < count) {
-    const std::size_t capacity = std::max(m_size + count, 2 * m_capacity);
+    const std::size_t capacity = m_size + std::max(count, m_size);
     std::unique_ptr<char[]> pBytes(new char[capacity]);
     if (m_size != 0) {
       std::memcpy(pBytes.get(), m_pBytes.get(), m_size);

@@ -72,7 +72,7 @@ TreeParser::TreeParser(std::size_t offset) : m_resume(offset) {}
 bool TreeParser::boParse(std::string_view text, bool boFinal) {
   vTextSet(text, m_resume, boFinal);
   try {
-    while (!(m_phase == Phase::kEpilog && boAtEnd())) {
+    while (!(m_phase == Phase::kEpilog && m_skipping == Skipping::kNone && boAtEnd())) {
       vPieceRead();
       m_resume = offsetGet();
     }
@@ -83,8 +83,19 @@ bool TreeParser::boParse(std::string_view text, bool boFinal) {
   return true;
 }
 
-// Reads one piece of markup, or one run of white space, in the current phase.
+// Reads one piece of markup, or one run of white space, in the current phase; or goes on
+// with the comment or processing instruction the last call stopped inside.
 void TreeParser::vPieceRead() {
+  switch (m_skipping) {
+    case Skipping::kComment:
+      vCommentSkip();
+      return;
+    case Skipping::kInstruction:
+      vInstructionBodySkip();
+      return;
+    case Skipping::kNone:
+      break;
+  }
   switch (m_phase) {
     case Phase::kProlog:
       if (!boMiscRead()) {
@@ -221,16 +232,19 @@ void TreeParser::vMarkupDeclarationRefuse(const char* pMarkup) {
   vFailAt(pMarkup, "malformed markup after '<!'");
 }
 
-// After "<!--": moves past the comment's end.
+// After "<!--", or where the last call stopped inside the comment: moves past its end.
 void TreeParser::vCommentSkip() {
+  m_skipping = Skipping::kComment;
   for (;;) {
     vCharsSkipTo('-', "a comment");
     const char* const pDashes = m_p;
+    m_resume = offsetGet();  // a "--" cut off is read again whole
     ++m_p;
     if (boSkip("-")) {
       if (!boSkip(">")) {
         vFailAt(pDashes, "'--' is not allowed inside a comment");
       }
+      m_skipping = Skipping::kNone;
       return;
     }
   }
@@ -280,16 +294,27 @@ void TreeParser::vProcessingInstructionSkip() {
   if (!boWhitespaceSkip()) {
     vFail("expected white space or '?>' after the processing instruction's target");
   }
+  vInstructionBodySkip();
+}
+
+// After the processing instruction's target and the white space after it, or where the
+// last call stopped inside it: moves past its end.
+void TreeParser::vInstructionBodySkip() {
+  m_skipping = Skipping::kInstruction;
   for (;;) {
     vCharsSkipTo('?', "a processing instruction");
+    m_resume = offsetGet();  // a "?>" cut off is read again whole
     ++m_p;
     if (boSkip(">")) {
+      m_skipping = Skipping::kNone;
       return;
     }
   }
 }
 
-// Moves over XML characters up to the next `stop`, without passing it.
+// Moves over XML characters up to the next `stop`, without passing it. The characters
+// passed are read for good: at the end of a text that is not final, the next call goes
+// on from where this one stopped, so a long comment or instruction is not held whole.
 void TreeParser::vCharsSkipTo(char stop, const char* sWhere) {
   while (m_p != m_pEnd) {
     const unsigned char c = byteGet();
@@ -299,10 +324,14 @@ void TreeParser::vCharsSkipTo(char stop, const char* sWhere) {
     if ((c >= 0x20 && c < 0x80) || c == '\t' || c == '\n' || c == '\r') {
       ++m_p;
     } else {
+      if (c >= 0x80 && !m_boFinal && m_pEnd - m_p < 4) {
+        break;  // the character may be cut off: it is read again whole
+      }
       vMultiByteCharSkip();
     }
   }
   if (!m_boFinal) {
+    m_resume = offsetGet();
     throw MoreInputNeeded();
   }
   vFail(std::string("unexpected end of input in ") + sWhere);

@@ -4,8 +4,10 @@
 // in a list, so any depth parses in constant stack.
 //
 // The parser takes the text as it arrives. It reads every whole piece of markup it has
-// (a tag, a comment, a processing instruction, a reference, a run of white space) and
-// stops before one that is cut off, to read it again, whole, once more text has come.
+// (a tag, a reference) and stops before one that is cut off, to read it again, whole,
+// once more text has come. White space, comments and processing instructions are read
+// as far as they have come, so the text before the cut is let go of however long they
+// run.
 #pragma once
 
 #include <array>
@@ -44,6 +46,8 @@ class TreeParser : private TextCursor {
 
  private:
   enum class Phase { kProlog, kContent, kEpilog };
+  // The piece the last call stopped inside, to go on with.
+  enum class Skipping { kNone, kComment, kInstruction };
   enum Field { kKey, kId, kName, kDescription, kFieldCount };
 
   void vPieceRead();
@@ -53,6 +57,7 @@ class TreeParser : private TextCursor {
   [[noreturn]] void vMarkupDeclarationRefuse(const char* pMarkup);
   void vCommentSkip();
   void vProcessingInstructionSkip();
+  void vInstructionBodySkip();
   const char* pNameCharsSkip(const char* p, bool boStart);
   void vCharsSkipTo(char stop, const char* sWhere);
   void vMultiByteCharSkip();
@@ -66,6 +71,7 @@ class TreeParser : private TextCursor {
 
   ParsedTree m_tree;
   Phase m_phase = Phase::kProlog;
+  Skipping m_skipping = Skipping::kNone;
   std::vector<Node*> m_open;  // the elements open in the content, innermost last
   std::size_t m_resume;
 
