@@ -67,7 +67,8 @@ constexpr bool boNameChar(char32_t c) {
 
 }  // namespace
 
-TreeParser::TreeParser(std::size_t offset) : m_resume(offset) {}
+TreeParser::TreeParser(std::size_t offset, const ReadOptions& options)
+    : m_options(options), m_resume(offset) {}
 
 bool TreeParser::boParse(std::string_view text, bool boFinal) {
   vTextSet(text, m_resume, boFinal);
@@ -144,7 +145,9 @@ void TreeParser::vDocumentElementRead() {
   if (nameRead() != "definition") {
     vFailAt(pMarkup, "the document element must be 'definition'", ReadStatus::kNotThisFormat);
   }
+  vNodeLimitsCheck(pMarkup);
   const bool boEmpty = boAttributesRead(true);
+  ++m_nodes;
   vTextsResolve();
   vItemFill(m_tree.m_root.item());
   if (boEmpty) {
@@ -211,12 +214,30 @@ void TreeParser::vContentPieceRead() {
     if (sName != "node") {
       vFailAt(pMarkup, "unknown element " + sQuoted(sName), ReadStatus::kNotThisFormat);
     }
+    vNodeLimitsCheck(pMarkup);
     const bool boEmpty = boAttributesRead(false);
     Node& child = childAdd(*m_open.back(), pMarkup);
+    ++m_nodes;
     m_tree.m_depth = std::max(m_tree.m_depth, m_open.size());
     if (!boEmpty) {
       m_open.push_back(&child);
     }
+  }
+}
+
+// Refuses the element whose tag starts at `pTag` when it is a node too many or too deep:
+// it would be at the depth m_open.size() (the document element at 0).
+void TreeParser::vNodeLimitsCheck(const char* pTag) const {
+  if (m_nodes == m_options.m_nodesMax) {
+    vFailAt(pTag,
+            "the document has more nodes than the limit of " + std::to_string(m_options.m_nodesMax),
+            ReadStatus::kInputLimit);
+  }
+  if (m_open.size() > m_options.m_depthMax) {
+    vFailAt(pTag,
+            "the document nests deeper than the limit of " + std::to_string(m_options.m_depthMax) +
+                " levels",
+            ReadStatus::kInputLimit);
   }
 }
 
@@ -433,8 +454,27 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
   }
 }
 
+// Appends the bytes [pRun, p) of a value, which stand for themselves, to `out`.
+void TreeParser::vValueRunAppend(std::string& out, const char* pRun, const char* p) const {
+  out.append(pRun, p);
+  if (out.size() > m_options.m_textBytesMax) {
+    vValueLimitCheck(out, p - (out.size() - m_options.m_textBytesMax));
+  }
+}
+
+// Refuses a value that has grown past the limit with the piece of it at `pPiece`.
+void TreeParser::vValueLimitCheck(const std::string& out, const char* pPiece) const {
+  if (out.size() > m_options.m_textBytesMax) {
+    vFailAt(pPiece,
+            "an attribute value is longer than the limit of " +
+                std::to_string(m_options.m_textBytesMax) + " bytes",
+            ReadStatus::kInputLimit);
+  }
+}
+
 // Reads an attribute value after its opening `quote`, decoding references and
-// normalising literal white space, into `out`.
+// normalising literal white space, into `out`. A value past the limit is refused as soon
+// as that much of it has come.
 void TreeParser::vValueRead(char quote, std::string& out) {
   out.clear();
   const char* p = m_p;
@@ -443,6 +483,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
     p = byteSetFind<kValueSpecials>(p, m_pEnd);
     if (p != m_pEnd && static_cast<unsigned char>(*p) >= 0x80) {
       if (!m_boFinal && m_pEnd - p < 4) {
+        vValueRunAppend(out, pRun, p);
         throw MoreInputNeeded();
       }
       const std::size_t length = multiByteCharLength(p, m_pEnd);
@@ -451,7 +492,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
         continue;
       }
     }
-    out.append(pRun, p);
+    vValueRunAppend(out, pRun, p);
     m_p = p;
     if (boAtEnd()) {
       vFail("unexpected end of input in an attribute value");
@@ -461,6 +502,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
       ++m_p;
       return;
     }
+    const char* const pPiece = m_p;
     switch (c) {
       case '&':
         utf8Append(out, referenceRead());
@@ -485,6 +527,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
       default:
         vMultiByteCharSkip();  // refuses the control character or the malformed bytes
     }
+    vValueLimitCheck(out, pPiece);
     p = m_p;
     pRun = p;
   }

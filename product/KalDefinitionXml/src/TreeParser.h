@@ -28,8 +28,9 @@ struct ParsedTree {
 
 class TreeParser : private TextCursor {
  public:
-  // The body starts at `offset` of the text, just after any XML declaration.
-  explicit TreeParser(std::size_t offset);
+  // The body starts at `offset` of the text, just after any XML declaration. The tree
+  // and its texts are held to the limits of `options`.
+  TreeParser(std::size_t offset, const ReadOptions& options);
 
   // Parses on from where the last call stopped. `text` is all the text so far (it may
   // have moved since the last call, and only grows); `boFinal` says that no more comes.
@@ -61,6 +62,9 @@ class TreeParser : private TextCursor {
   const char* pNameCharsSkip(const char* p, bool boStart);
   void vCharsSkipTo(char stop, const char* sWhere);
   void vMultiByteCharSkip();
+  void vNodeLimitsCheck(const char* pTag) const;
+  void vValueRunAppend(std::string& out, const char* pRun, const char* p) const;
+  void vValueLimitCheck(const std::string& out, const char* pPiece) const;
   std::string_view nameRead();
   bool boAttributesRead(bool boDocumentElement);
   void vValueRead(char quote, std::string& out);
@@ -69,7 +73,9 @@ class TreeParser : private TextCursor {
   void vItemFill(Item& item) const;
   Node& childAdd(Node& parent, const char* pTag);
 
+  ReadOptions m_options;
   ParsedTree m_tree;
+  std::size_t m_nodes = 0;
   Phase m_phase = Phase::kProlog;
   Skipping m_skipping = Skipping::kNone;
   std::vector<Node*> m_open;  // the elements open in the content, innermost last
