@@ -5,6 +5,12 @@
 // whatever loaded saves, and loads from that save into a new root as the same tree; and
 // the host API shows every text and key of it, or raises UtfError for one that is not
 // UTF-8 (a document can carry any bytes in base64).
+//
+// Limits drawn from the input's hash give the read without limits or an input limit,
+// never anything else, by bytes and by a stream in small blocks alike. One input in
+// eight is also read with a long run of white space before or after it, so the parsed
+// text is let go of across many blocks: a stream in small blocks and the bytes agree on
+// everything, and white space after a document keeps it loading.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +34,7 @@
 #include "definition/XmlDocument.h"
 #include "kal/str/UtfError.h"
 #include "support/TreePicture.h"
+#include "xml/BlockStreamBuf.h"
 
 namespace {
 
@@ -106,6 +114,97 @@ void vHostWalk(const Ref<Node>& root) {
   }
 }
 
+using kal::definition::ReadOptions;
+using kal::definition::ReadResult;
+using kal::definition::ReadStatus;
+
+std::uint64_t hashOf(std::string_view input) {
+  std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a
+  for (const char c : input) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+  }
+  return hash;
+}
+
+// Small limits, each set or not, from the bits of `hash`.
+ReadOptions limitsOf(std::uint64_t hash) {
+  const auto limit = [&hash](std::size_t range) {
+    const std::size_t value = (hash & 1) != 0 ? (hash >> 1) % range : ReadOptions::kNoLimit;
+    hash >>= 12;
+    return value;
+  };
+  ReadOptions options;
+  options.m_inputBytesMax = limit(512);
+  options.m_textBytesMax = limit(64);
+  options.m_depthMax = limit(8);
+  options.m_nodesMax = limit(16);
+  return options;
+}
+
+struct Outcome {
+  bool m_boRead;
+  ReadResult m_result;
+  std::string m_tree;
+};
+
+Outcome bytesRead(std::string_view input, const ReadOptions& options) {
+  kal::definition::Node node;
+  ReadResult result;
+  const bool boRead = kal::definition::XmlDocument(node).boRead(
+      std::as_bytes(std::span(input.data(), input.size())), options, result);
+  return {boRead, result, kal::test::treePicture(node)};
+}
+
+Outcome blocksRead(std::string_view input, const ReadOptions& options, std::size_t blockSize) {
+  kal::definition::test::BlockStreamBuf buffer{std::string(input), blockSize};
+  std::istream stream(&buffer);
+  kal::definition::Node node;
+  ReadResult result;
+  const bool boRead = kal::definition::XmlDocument(node).boRead(stream, options, result);
+  return {boRead, result, kal::test::treePicture(node)};
+}
+
+bool boSame(const Outcome& a, const Outcome& b) {
+  return a.m_boRead == b.m_boRead && a.m_result.m_status == b.m_result.m_status &&
+         a.m_result.m_sMessage == b.m_result.m_sMessage && a.m_result.m_line == b.m_result.m_line &&
+         a.m_result.m_column == b.m_result.m_column && a.m_result.m_offset == b.m_result.m_offset &&
+         a.m_tree == b.m_tree;
+}
+
+void vLimitsCheck(std::string_view input, std::uint64_t hash) {
+  const ReadOptions options = limitsOf(hash);
+  const Outcome unlimited = bytesRead(input, ReadOptions());
+  const Outcome limited = bytesRead(input, options);
+  KAL_FUZZ_CHECK(limited.m_result.m_status == ReadStatus::kInputLimit
+                     ? !limited.m_boRead && limited.m_tree == kal::test::treePicture({})
+                     : boSame(limited, unlimited));
+  KAL_FUZZ_CHECK(boSame(blocksRead(input, options, 5), limited));
+}
+
+// 300 KiB of white space before or after the input (after its byte-order mark, and in
+// UTF-16 when the mark says so): more than the reader keeps at once.
+void vLongRunCheck(std::string_view input, std::uint64_t hash) {
+  const bool boBefore = (hash >> 60) % 2 == 0;
+  const char c = boBefore ? ' ' : '\n';
+  std::string unit(1, c);
+  std::size_t markLength = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) {
+    unit = input[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
+    markLength = 2;
+  }
+  std::string run;
+  for (std::size_t i = 0; i < 300 * 1024 / unit.size(); ++i) {
+    run += unit;
+  }
+  std::string padded(input);
+  padded.insert(boBefore ? markLength : padded.size(), run);
+  const Outcome whole = bytesRead(padded, ReadOptions());
+  KAL_FUZZ_CHECK(boSame(blocksRead(padded, ReadOptions(), 4093), whole));
+  if (!boBefore && bytesRead(input, ReadOptions()).m_boRead) {
+    KAL_FUZZ_CHECK(whole.m_boRead);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,6 +240,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   byStream->Dispose();
   byFile->Dispose();
+
+  const std::uint64_t hash = hashOf(input);
+  vLimitsCheck(input, hash);
+  if (hash % 8 == 0) {
+    vLongRunCheck(input, hash);
+  }
   KAL_FUZZ_CHECK(System::Runtime::InteropServices::GCHandle::LiveCount() == 0);
   return 0;
 }

@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"Utf16InputBytesOneUnitShort", inputBytes(kUtf16Document.size() - 2), kUtf16Document,
          kUtf16Document.size() - 2,
          kInputMessage + std::to_string(kUtf16Document.size() - 2) + " bytes"},
+        {"Utf16InputBytesInsideTheMark", inputBytes(1), kUtf16Document, 0,
+         kInputMessage + "1 bytes"},
         {"Utf16InputBytesInsideAUnit", inputBytes(kUtf16Document.size() - 1), kUtf16Document,
          kUtf16Document.size() - 2,
          kInputMessage + std::to_string(kUtf16Document.size() - 1) + " bytes"},

@@ -16,6 +16,15 @@ namespace {
 // this large, so that moving what is kept costs little.
 constexpr std::size_t kParseBlock = 256 * 1024;
 
+// True when `bytes` could still grow into a byte-order mark.
+bool boMarkPrefix(std::string_view bytes) {
+  const auto boPrefixOf = [bytes](std::string_view mark) {
+    return bytes.size() < mark.size() && mark.starts_with(bytes);
+  };
+  return !bytes.empty() &&
+         (boPrefixOf("\xEF\xBB\xBF") || boPrefixOf("\xFF\xFE") || boPrefixOf("\xFE\xFF"));
+}
+
 }  // namespace
 
 // Grows by the larger of what is asked and what it holds: amortised linear, and never
@@ -150,6 +159,9 @@ void DocumentReader::vRestParse() {
 
 // Finds the encoding the byte-order mark fixes, and starts the text with `bytes`.
 void DocumentReader::vMarkDecide(std::string_view bytes, bool boInPlace) {
+  if (m_boInputCut && boMarkPrefix(bytes)) {
+    throw inputLimitError(0);  // the limit leaves the encoding untold
+  }
   m_mark = byteOrderMarkFind(bytes);
   if (m_mark == ByteOrderMark::kUtf16Le || m_mark == ByteOrderMark::kUtf16Be) {
     m_decoding = m_mark == ByteOrderMark::kUtf16Le ? Decoding::kUtf16Le : Decoding::kUtf16Be;
@@ -287,11 +299,15 @@ void DocumentReader::vWait(std::size_t resume) {
     throw *m_fault;
   }
   if (m_boInputCut) {
-    throw ParseError("the input is longer than the limit of " +
-                         std::to_string(m_options.m_inputBytesMax) + " bytes",
-                     m_view.size(), ReadStatus::kInputLimit);
+    throw inputLimitError(m_view.size());
   }
   m_parseAt = std::max(m_view.size() + kParseBlock, resume + 2 * (m_view.size() - resume));
+}
+
+ParseError DocumentReader::inputLimitError(std::size_t offset) const {
+  return ParseError("the input is longer than the limit of " +
+                        std::to_string(m_options.m_inputBytesMax) + " bytes",
+                    offset, ReadStatus::kInputLimit);
 }
 
 bool DocumentReader::boRefuse(const ParseError& error) {

@@ -75,6 +75,7 @@ class DocumentReader {
   void vRestParse();
   void vWait(std::size_t resume);
   void vParsedDrop(std::size_t parsed);
+  ParseError inputLimitError(std::size_t offset) const;
   bool boRefuse(const ParseError& error);
 
   ReadOptions m_options;
