@@ -33,9 +33,9 @@ std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
     for (std::size_t i = 0; i < vectors; ++i, p += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
-      const __m128i ends = _mm_or_si128(
-          _mm_cmpeq_epi8(bytes, cr),
-          _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+      const __m128i ends =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                       _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
       lanes = _mm_sub_epi8(lanes, ends);
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
