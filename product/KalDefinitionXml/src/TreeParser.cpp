@@ -454,28 +454,25 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
   }
 }
 
-// Appends the bytes [pRun, p) of a value, which stand for themselves, to `out`.
-void TreeParser::vValueRunAppend(std::string& out, const char* pRun, const char* p) const {
-  out.append(pRun, p);
-  if (out.size() > m_options.m_textBytesMax) {
-    vValueLimitCheck(out, p - (out.size() - m_options.m_textBytesMax));
-  }
-}
-
 // Refuses a value that has grown past the limit with the piece of it at `pPiece`.
-void TreeParser::vValueLimitCheck(const std::string& out, const char* pPiece) const {
-  if (out.size() > m_options.m_textBytesMax) {
-    vFailAt(pPiece,
-            "an attribute value is longer than the limit of " +
-                std::to_string(m_options.m_textBytesMax) + " bytes",
-            ReadStatus::kInputLimit);
-  }
+void TreeParser::vValueLimitRefuse(const char* pPiece) const {
+  vFailAt(pPiece,
+          "an attribute value is longer than the limit of " +
+              std::to_string(m_options.m_textBytesMax) + " bytes",
+          ReadStatus::kInputLimit);
 }
 
 // Reads an attribute value after its opening `quote`, decoding references and
 // normalising literal white space, into `out`. A value past the limit is refused as soon
 // as that much of it has come.
 void TreeParser::vValueRead(char quote, std::string& out) {
+  // Appends the bytes [pRun, p), which stand for themselves.
+  const auto vRunAppend = [this, &out](const char* pRun, const char* p) {
+    out.append(pRun, p);
+    if (out.size() > m_options.m_textBytesMax) [[unlikely]] {
+      vValueLimitRefuse(p - (out.size() - m_options.m_textBytesMax));
+    }
+  };
   out.clear();
   const char* p = m_p;
   const char* pRun = p;
@@ -483,7 +480,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
     p = byteSetFind<kValueSpecials>(p, m_pEnd);
     if (p != m_pEnd && static_cast<unsigned char>(*p) >= 0x80) {
       if (!m_boFinal && m_pEnd - p < 4) {
-        vValueRunAppend(out, pRun, p);
+        vRunAppend(pRun, p);
         throw MoreInputNeeded();
       }
       const std::size_t length = multiByteCharLength(p, m_pEnd);
@@ -492,7 +489,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
         continue;
       }
     }
-    vValueRunAppend(out, pRun, p);
+    vRunAppend(pRun, p);
     m_p = p;
     if (boAtEnd()) {
       vFail("unexpected end of input in an attribute value");
@@ -527,7 +524,9 @@ void TreeParser::vValueRead(char quote, std::string& out) {
       default:
         vMultiByteCharSkip();  // refuses the control character or the malformed bytes
     }
-    vValueLimitCheck(out, pPiece);
+    if (out.size() > m_options.m_textBytesMax) [[unlikely]] {
+      vValueLimitRefuse(pPiece);
+    }
     p = m_p;
     pRun = p;
   }

@@ -63,8 +63,7 @@ class TreeParser : private TextCursor {
   void vCharsSkipTo(char stop, const char* sWhere);
   void vMultiByteCharSkip();
   void vNodeLimitsCheck(const char* pTag) const;
-  void vValueRunAppend(std::string& out, const char* pRun, const char* p) const;
-  void vValueLimitCheck(const std::string& out, const char* pPiece) const;
+  [[noreturn]] void vValueLimitRefuse(const char* pPiece) const;
   std::string_view nameRead();
   bool boAttributesRead(bool boDocumentElement);
   void vValueRead(char quote, std::string& out);
