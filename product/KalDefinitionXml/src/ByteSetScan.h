@@ -83,24 +83,81 @@ const char* wordsFind(const char* p, const char* pEnd) {
 
 }  // namespace scan
 
+// The high bit of every byte of the sixteen at `p` that is in `kSet`, one bit a byte.
+#if defined(__SSE2__)
+template <ByteSet kSet>
+unsigned vectorMemberBits(__m128i bytes) {
+  // Signed, so the bytes above 0x7F count as below 0x20 too.
+  __m128i members = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+  for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
+    members = _mm_or_si128(members, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet.m_extra[i])));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(members));
+}
+#endif
+
 // The first byte of `kSet` in [p, pEnd), or `pEnd`.
 template <ByteSet kSet>
 const char* byteSetFind(const char* p, const char* pEnd) {
 #if defined(__SSE2__)
   for (; pEnd - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Signed, so the bytes above 0x7F count as below 0x20 too.
-    __m128i members = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
-    for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
-      members = _mm_or_si128(members, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet.m_extra[i])));
-    }
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(members));
+    const unsigned mask =
+        vectorMemberBits<kSet>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     if (mask != 0) {
       return p + std::countr_zero(mask);
     }
   }
 #endif
   return scan::wordsFind<kSet>(p, pEnd);
+}
+
+// Copies the bytes of [p, pEnd) to `pOut` up to the first byte of `kSet`, moves `pOut`
+// past them and returns where that byte is (or `pEnd`), in one pass: each block of
+// sixteen (eight, four at the end) is stored whole before it is known how much of it
+// belongs to the run, and the positions then move by the run's length. So `pOut` needs
+// room for all of [p, pEnd), however soon the run ends; what lies past the run there is
+// left undefined.
+template <ByteSet kSet>
+const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
+  char* pWrite = pOut;
+#if defined(__SSE2__)
+  for (; pEnd - p >= 16; p += 16, pWrite += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pWrite), bytes);
+    const unsigned mask = vectorMemberBits<kSet>(bytes);
+    if (mask != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(mask));
+      pOut = pWrite + run;
+      return p + run;
+    }
+  }
+#endif
+  for (; pEnd - p >= 8; p += 8, pWrite += 8) {
+    const std::uint64_t word = scan::wordLoad(p);
+    std::memcpy(pWrite, p, 8);
+    const std::uint64_t mask = scan::memberMask<kSet>(word);
+    if (mask != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(mask) / 8);
+      pOut = pWrite + run;
+      return p + run;
+    }
+  }
+  // The last bytes, fewer than eight: as two overlapping words of four when there are
+  // four or more, so that a short rest costs no loop.
+  const auto rest = static_cast<std::size_t>(pEnd - p);
+  if (rest >= 4) {
+    std::memcpy(pWrite, p, 4);
+    std::memcpy(pWrite + rest - 4, p + rest - 4, 4);
+  }
+  std::size_t run = 0;
+  while (run < rest && !kSet.m_members[static_cast<unsigned char>(p[run])]) {
+    if (rest < 4) {
+      pWrite[run] = p[run];
+    }
+    ++run;
+  }
+  pOut = pWrite + run;
+  return p + run;
 }
 
 }  // namespace kal::definition::xml::details
