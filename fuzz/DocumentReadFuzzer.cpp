@@ -11,9 +11,13 @@
 // eight is also read with a long run of white space before or after it, so the parsed
 // text is let go of across many blocks: a stream in small blocks and the bytes agree on
 // everything, and white space after a document keeps it loading.
+//
+// The reader's fast path for the canonical form and its general path agree in
+// everything, on the input and on the canonical document a loaded tree saves to.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DocumentReader.h"
 #include "FuzzCheck.h"
 #include "System/IO/MemoryStream.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
@@ -181,6 +186,34 @@ void vLimitsCheck(std::string_view input, std::uint64_t hash) {
   KAL_FUZZ_CHECK(boSame(blocksRead(input, options, 5), limited));
 }
 
+// The reader with only its general path, or its canonical fast path first, whole or in
+// blocks of 3.
+Outcome pathRead(std::string_view input, const ReadOptions& options,
+                 kal::definition::xml::details::ParsePaths paths, bool boInBlocks) {
+  kal::definition::xml::details::DocumentReader reader(options, paths);
+  bool boRead = true;
+  if (boInBlocks) {
+    for (std::size_t at = 0; boRead && at < input.size(); at += 3) {
+      const std::size_t count = std::min<std::size_t>(3, input.size() - at);
+      std::memcpy(reader.roomGet(count).data(), input.data() + at, count);
+      boRead = reader.boAdded(count);
+    }
+    boRead = boRead && reader.boEnd();
+  } else {
+    boRead = reader.boWholeRead(input);
+  }
+  return {boRead, reader.resultGet(),
+          boRead ? kal::test::treePicture(reader.treeGet().m_root) : std::string()};
+}
+
+void vPathsCheck(std::string_view input, const ReadOptions& options) {
+  using kal::definition::xml::details::ParsePaths;
+  for (const bool boInBlocks : {false, true}) {
+    KAL_FUZZ_CHECK(boSame(pathRead(input, options, ParsePaths::kCanonicalFirst, boInBlocks),
+                          pathRead(input, options, ParsePaths::kGeneralOnly, boInBlocks)));
+  }
+}
+
 // 300 KiB of white space before or after the input (after its byte-order mark, and in
 // UTF-16 when the mark says so): more than the reader keeps at once.
 void vLongRunCheck(std::string_view input, std::uint64_t hash) {
@@ -236,6 +269,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KAL_FUZZ_CHECK(reloaded->boRead(saved));
     KAL_FUZZ_CHECK(kal::test::treePicture(reloaded->node()) == fromStream);
     reloaded->Dispose();
+    const Ref<cli::array<System::Byte>> bytes = saved->ToArray();
+    vPathsCheck({reinterpret_cast<const char*>(bytes->data()),
+                 static_cast<std::size_t>(bytes->get_Length())},
+                limitsOf(hashOf(input)));
     vHostWalk(byStream);
   }
   byStream->Dispose();
@@ -243,6 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::uint64_t hash = hashOf(input);
   vLimitsCheck(input, hash);
+  vPathsCheck(input, ReadOptions());
+  vPathsCheck(input, limitsOf(hash));
   if (hash % 8 == 0) {
     vLongRunCheck(input, hash);
   }

@@ -271,7 +271,7 @@ void DocumentReader::vAdvance(bool boFinal) {
       return;
     }
     vEncodingApply(declaration.m_sEncoding, declaration.m_encodingOffset, declaration.m_end);
-    m_parser.emplace(declaration.m_end, m_options);
+    m_parser.emplace(declaration.m_end, m_options, m_paths);
   }
   if (!m_parser->boParse(m_view, boEnded())) {
     vWait(m_parser->resumeOffsetGet());

@@ -47,7 +47,9 @@ class GrowingBuffer {
 
 class DocumentReader {
  public:
-  explicit DocumentReader(const ReadOptions& options) : m_options(options) {}
+  explicit DocumentReader(const ReadOptions& options,
+                          ParsePaths paths = ParsePaths::kCanonicalFirst)
+      : m_options(options), m_paths(paths) {}
 
   // Room for up to `count` bytes of input, to be filled and handed over with boAdded.
   std::span<char> roomGet(std::size_t count);
@@ -79,6 +81,7 @@ class DocumentReader {
   bool boRefuse(const ParseError& error);
 
   ReadOptions m_options;
+  ParsePaths m_paths;
   std::size_t m_inputTaken = 0;  // bytes of input taken, at most the limit
   bool m_boInputCut = false;     // input went past the limit: the text ends there
   Decoding m_decoding = Decoding::kUndecided;

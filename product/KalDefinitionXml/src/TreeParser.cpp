@@ -67,8 +67,10 @@ constexpr bool boNameChar(char32_t c) {
 
 }  // namespace
 
-TreeParser::TreeParser(std::size_t offset, const ReadOptions& options)
-    : m_options(options), m_resume(offset) {}
+TreeParser::TreeParser(std::size_t offset, const ReadOptions& options, ParsePaths paths)
+    : m_options(options),
+      m_boCanonicalFirst(paths == ParsePaths::kCanonicalFirst),
+      m_resume(offset) {}
 
 bool TreeParser::boParse(std::string_view text, bool boFinal) {
   vTextSet(text, m_resume, boFinal);
@@ -161,6 +163,9 @@ void TreeParser::vDocumentElementRead() {
 // Reads one piece of the document element's content, adding the node a start tag
 // opens below the innermost open element.
 void TreeParser::vContentPieceRead() {
+  if (m_boCanonicalFirst && boCanonicalLineRead()) {
+    return;
+  }
   if (boWhitespaceSkip()) {
     return;
   }

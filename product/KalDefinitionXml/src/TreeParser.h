@@ -21,6 +21,10 @@
 
 namespace kal::definition::xml::details {
 
+// Which ways of reading the content the parser takes: the canonical form's fast path
+// first (TreeParserCanonical.cpp), or only the general path (to compare the two).
+enum class ParsePaths { kCanonicalFirst, kGeneralOnly };
+
 struct ParsedTree {
   Node m_root;            // the document element's item and children
   std::size_t m_depth{};  // the number of levels of nodes below the root
@@ -30,7 +34,8 @@ class TreeParser : private TextCursor {
  public:
   // The body starts at `offset` of the text, just after any XML declaration. The tree
   // and its texts are held to the limits of `options`.
-  TreeParser(std::size_t offset, const ReadOptions& options);
+  TreeParser(std::size_t offset, const ReadOptions& options,
+             ParsePaths paths = ParsePaths::kCanonicalFirst);
 
   // Parses on from where the last call stopped. `text` is all the text so far (it may
   // have moved since the last call, and only grows); `boFinal` says that no more comes.
@@ -55,6 +60,9 @@ class TreeParser : private TextCursor {
   bool boMiscRead();
   void vDocumentElementRead();
   void vContentPieceRead();
+  bool boCanonicalLineRead();
+  bool boCanonicalStartTagRead(const char* p);
+  void vCanonicalValueRead(const char*& p, int field);
   [[noreturn]] void vMarkupDeclarationRefuse(const char* pMarkup);
   void vCommentSkip();
   void vProcessingInstructionSkip();
@@ -73,6 +81,7 @@ class TreeParser : private TextCursor {
   Node& childAdd(Node& parent, const char* pTag);
 
   ReadOptions m_options;
+  bool m_boCanonicalFirst;
   ParsedTree m_tree;
   std::size_t m_nodes = 0;
   Phase m_phase = Phase::kProlog;
