@@ -27,11 +27,12 @@ bool boMarkPrefix(std::string_view bytes) {
 
 }  // namespace
 
-// Grows by the larger of what is asked and what it holds: amortised linear, and never
-// more than twice the text kept, however large the buffer once was.
+// Grows by the larger of what is asked and what it holds, so that a long piece costs at
+// most twice its size and linear time; and by at least half of what is asked beyond what
+// it had, so that a buffer emptied and refilled a block at a time settles at one size.
 char* GrowingBuffer::pRoomGet(std::size_t count) {
   if (m_capacity - m_size < count) {
-    const std::size_t capacity = m_size + std::max(count, m_size);
+    const std::size_t capacity = std::max(m_size + std::max(count, m_size), m_capacity + count / 2);
     std::unique_ptr<char[]> pBytes(new char[capacity]);
     if (m_size != 0) {
       std::memcpy(pBytes.get(), m_pBytes.get(), m_size);

@@ -18,6 +18,8 @@ bool boCharacterStart(char byte) {
 // `boAfterCr` says whether the byte before `p` was a CR. Sixteen bytes at a time where
 // SSE2 is there: each lane of a vector counter adds its line ends (compare results are
 // -1), and the lanes are summed every 255 vectors, before a byte counter could overflow.
+// Most documents have no CR: a stretch of 255 vectors is first counted by its LFs alone,
+// noting whether it has a CR, and only then counted again in full.
 std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
   if (p == pEnd) {
     return 0;
@@ -30,6 +32,21 @@ std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
   while (pEnd - p >= 16) {
     const auto vectors = std::min<std::size_t>(static_cast<std::size_t>(pEnd - p) / 16, 255);
     __m128i lanes = _mm_setzero_si128();
+    __m128i crs = _mm_setzero_si128();
+    for (std::size_t i = 0; i < vectors; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+      crs = _mm_or_si128(crs, _mm_cmpeq_epi8(bytes, cr));
+    }
+    // A CR right before the stretch may pair with its first LF.
+    if (_mm_movemask_epi8(crs) == 0 && p[-1] != '\r') {
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+      count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+      p += 16 * vectors;
+      continue;
+    }
+    lanes = _mm_setzero_si128();
     for (std::size_t i = 0; i < vectors; ++i, p += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
