@@ -390,6 +390,7 @@ std::string_view TreeParser::nameRead() {
 // Reads a start tag's attributes and its end; true when the element is empty.
 bool TreeParser::boAttributesRead(bool boDocumentElement) {
   m_present.fill(false);
+  m_base64Fields = 0;
   unsigned seen = 0;
   for (;;) {
     const bool boSpace = boWhitespaceSkip();
@@ -453,7 +454,9 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
               ReadStatus::kNotThisFormat);
     }
     m_present[field] = true;
-    m_base64[field] = pAttribute->m_boBase64;
+    if (pAttribute->m_boBase64) {
+      m_base64Fields |= 1u << field;
+    }
     vValueRead(quote, m_values[field]);
     m_pValues[field] = pValue;
   }
@@ -565,11 +568,36 @@ char32_t TreeParser::referenceRead() {
     }
     return value;
   }
-  constexpr std::array<std::pair<std::string_view, char>, 5> kEntities{
-      {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}}};
-  for (const auto& [sEntity, c] : kEntities) {
-    if (boSkip(sEntity)) {
-      return static_cast<unsigned char>(c);
+  // The predefined entities, told apart by their first letter.
+  if (m_p == m_pEnd) {
+    boAtEnd();  // waits for more unless the text is final
+  } else {
+    switch (*m_p) {
+      case 'l':
+        if (boSkip("lt;")) {
+          return '<';
+        }
+        break;
+      case 'g':
+        if (boSkip("gt;")) {
+          return '>';
+        }
+        break;
+      case 'a':
+        if (boSkip("amp;")) {
+          return '&';
+        }
+        if (boSkip("apos;")) {
+          return '\'';
+        }
+        break;
+      case 'q':
+        if (boSkip("quot;")) {
+          return '"';
+        }
+        break;
+      default:
+        break;
     }
   }
   const char* const pName = m_p;
@@ -583,8 +611,11 @@ char32_t TreeParser::referenceRead() {
 
 // Turns the base64 values of the element just read into their texts.
 void TreeParser::vTextsResolve() {
+  if (m_base64Fields == 0) {
+    return;
+  }
   for (int field = 0; field < kFieldCount; ++field) {
-    if (m_present[field] && m_base64[field]) {
+    if ((m_base64Fields >> field & 1) != 0) {
       if (!boBase64Decode(m_values[field], m_decoded)) {
         vFailAt(
             m_pValues[field],

@@ -93,7 +93,7 @@ class TreeParser : private TextCursor {
   // as base64. Kept across elements so their buffers are reused.
   std::array<std::string, kFieldCount> m_values;
   std::array<bool, kFieldCount> m_present{};
-  std::array<bool, kFieldCount> m_base64{};
+  unsigned m_base64Fields = 0;  // a bit for each field given as base64
   std::array<const char*, kFieldCount> m_pValues{};
   std::string m_decoded;
   std::string m_format;

@@ -74,7 +74,7 @@ bool TreeParser::boCanonicalStartTagRead(const char* p) {
   }
   vNodeLimitsCheck(pMarkup);
   m_present.fill(false);
-  m_base64.fill(false);
+  m_base64Fields = 0;
   if (boLiteralSkip(p, m_pEnd, "key=\"")) {
     vCanonicalValueRead(p, kKey);
     if (!boLiteralSkip(p, m_pEnd, " id=\"")) {
