@@ -1,12 +1,14 @@
-// Loading a document into a new root: ours from a file, from a host memory stream and
-// from a std::istringstream, beside libexpat and pugixml building the same tree, pugixml's
-// DOM alone, and the tree built from its texts split already (the limit). Disposing of
-// each tree is not timed.
+// Loading a document into a new root: ours from its bytes in memory, from a file, from a
+// host memory stream and from a std::istringstream, beside libexpat and pugixml building
+// the same tree, pugixml's DOM alone, and the tree built from its texts split already (the
+// limit); for the suite's document of 100,000 nodes and for the one of 200,000 whose
+// texts are one in ten non-ASCII or escaped. Disposing of each tree is not timed.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
 #include <functional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -32,13 +34,10 @@ namespace {
 using kal::bridge::definition::Node;
 using System::Ref;
 
-constexpr std::size_t kNodes = 100000;
-
 // How one way of loading fills a new root; false when it failed.
 using Load = std::function<bool(Node& root)>;
 
-void vLoadBenchmark(benchmark::State& state, const Load& load) {
-  const GeneratedDocument& document = documentGet(kNodes);
+void vLoadBenchmark(benchmark::State& state, const GeneratedDocument* pDocument, const Load& load) {
   for (auto _ : state) {
     Ref<Node> root = System::gcnew<Node>();
     if (!load(*root)) {
@@ -49,12 +48,12 @@ void vLoadBenchmark(benchmark::State& state, const Load& load) {
     root->Dispose();
     state.ResumeTiming();
   }
-  vPerNodeFiguresSet(state, document.m_sText.size(), kNodes);
+  vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
 }
 
 // Refuses to measure a way of loading that does not build the same tree as ours.
-void vSameTreeCheck(const std::string& sName, const Load& load) {
-  Ref<Node> ours = rootLoad(documentGet(kNodes).m_sText);
+void vSameTreeCheck(const std::string& sName, const GeneratedDocument& document, const Load& load) {
+  Ref<Node> ours = rootLoad(document.m_sText);
   Ref<Node> other = System::gcnew<Node>();
   if (!load(*other) ||
       kal::test::treePicture(ours->node()) != kal::test::treePicture(other->node())) {
@@ -64,16 +63,20 @@ void vSameTreeCheck(const std::string& sName, const Load& load) {
   other->Dispose();
 }
 
-std::string sName(const char* sWay) {
-  return "load/" + std::to_string(kNodes) + "/" + sWay;
+// The documents loaded: the suite's, and the one whose texts are one in ten special.
+struct LoadedDocument {
+  std::string m_sName;
+  const GeneratedDocument* m_pDocument;
+};
+
+std::string sName(const LoadedDocument& document, const char* sWay) {
+  return "load/" + document.m_sName + "/" + sWay;
 }
 
-}  // namespace
-
-std::vector<Target> suiteRegister() {
-  const GeneratedDocument& document = documentGet(kNodes);
+void vWaysRegister(const LoadedDocument& loaded) {
+  const GeneratedDocument& document = *loaded.m_pDocument;
   const std::string& text = document.m_sText;
-  const std::filesystem::path path = scratchPathGet("load.xml");
+  const std::filesystem::path path = scratchPathGet(loaded.m_sName + ".xml");
   kal::test::vFileWrite(path, text);
   const Ref<System::String> fileName = hostStringMake(path.string());
   const Ref<System::IO::MemoryStream> stream = kal::test::memoryStreamOf(text);
@@ -82,6 +85,10 @@ std::vector<Target> suiteRegister() {
   auto texts = std::make_shared<const SplitTexts>(document);
 
   const std::vector<std::pair<const char*, Load>> ways{
+      {"ours-bytes",
+       [&text](Node& root) {
+         return kal::definition::XmlDocument(root.node()).boRead(std::as_bytes(std::span(text)));
+       }},
       {"ours-file", [fileName](Node& root) { return root.boRead(fileName); }},
       {"ours-host-stream",
        [stream](Node& root) {
@@ -119,18 +126,39 @@ std::vector<Target> suiteRegister() {
   };
   for (const auto& [sWay, load] : ways) {
     if (std::string(sWay) != "pugixml-dom-only") {
-      vSameTreeCheck(sWay, load);
+      vSameTreeCheck(sWay, document, load);
     }
-    benchmark::RegisterBenchmark(sName(sWay).c_str(), vLoadBenchmark, load)
+    benchmark::RegisterBenchmark(sName(loaded, sWay).c_str(), vLoadBenchmark, &document, load)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+}
+
+}  // namespace
+
+std::vector<Target> suiteRegister() {
+  const LoadedDocument suite{"100000", &documentGet(100000)};
+  const LoadedDocument oneInTen{std::to_string(kOneInTenNodes) + "-one-in-ten",
+                                &documentGet(kOneInTenNodes, NodeTextMix::kOneInTenSpecial)};
+  vWaysRegister(suite);
+  vWaysRegister(oneInTen);
 
   std::vector<Target> targets;
   for (const char* sOurs : {"ours-file", "ours-host-stream", "ours-istringstream"}) {
-    targets.push_back({TargetKind::kFasterBy, {sName(sOurs), sName("pugixml-load-walk")}, 1.0});
-    targets.push_back({TargetKind::kFasterBy, {sName(sOurs), sName("expat-tree")}, 3.0});
-    targets.push_back({TargetKind::kWithin, {sName(sOurs), sName("limit-tree-from-texts")}, 1.5});
+    const std::string sOur = sName(suite, sOurs);
+    targets.push_back({TargetKind::kFasterBy, {sOur, sName(suite, "pugixml-load-walk")}, 1.0});
+    targets.push_back({TargetKind::kFasterBy, {sOur, sName(suite, "expat-tree")}, 3.0});
+    targets.push_back({TargetKind::kWithin, {sOur, sName(suite, "limit-tree-from-texts")}, 1.5});
+  }
+  const std::string sBytes = sName(oneInTen, "ours-bytes");
+  for (const char* sOurs : {"ours-bytes", "ours-file"}) {
+    targets.push_back({TargetKind::kFasterBy,
+                       {sName(oneInTen, sOurs), sName(oneInTen, "pugixml-load-walk")},
+                       1.8});
+  }
+  targets.push_back({TargetKind::kWithin, {sBytes, sName(oneInTen, "limit-tree-from-texts")}, 1.2});
+  for (const char* sOurs : {"ours-file", "ours-istringstream", "ours-host-stream"}) {
+    targets.push_back({TargetKind::kWithin, {sName(oneInTen, sOurs), sBytes}, 1.05});
   }
   return targets;
 }

@@ -1,7 +1,8 @@
 // Saving a tree: ours to a file, to a host memory stream and to a std::ostringstream,
 // beside pugixml saving the equivalent DOM to a file, to a string and to a
-// std::ostringstream. Ours replaces a file atomically and durably (it syncs the file and
-// its directory), so pugixml's file save is also timed followed by an fsync.
+// std::ostringstream; the suite's document of 100,000 nodes and the one of 200,000 whose
+// texts are one in ten non-ASCII or escaped. Ours replaces a file atomically and durably (it syncs
+// the file and its directory), so pugixml's file save is also timed followed by an fsync.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,19 +31,17 @@ namespace {
 using kal::bridge::definition::Node;
 using System::Ref;
 
-constexpr std::size_t kNodes = 100000;
-
 // One way of saving; false when it failed.
 using Save = std::function<bool()>;
 
-void vSaveBenchmark(benchmark::State& state, const Save& save) {
+void vSaveBenchmark(benchmark::State& state, const GeneratedDocument* pDocument, const Save& save) {
   for (auto _ : state) {
     if (!save()) {
       state.SkipWithError("the save failed");
       break;
     }
   }
-  vPerNodeFiguresSet(state, documentGet(kNodes).m_sText.size(), kNodes);
+  vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
 }
 
 bool boFileSync(const std::string& sPath) {
@@ -51,59 +50,64 @@ bool boFileSync(const std::string& sPath) {
   return ::close(descriptor) == 0 && boSynced;
 }
 
-std::string sName(const char* sWay) {
-  return "save/" + std::to_string(kNodes) + "/" + sWay;
-}
-
-}  // namespace
-
-std::vector<Target> suiteRegister() {
-  const std::string& text = documentGet(kNodes).m_sText;
-  // Kept for the whole run: the tree ours saves, and the DOM pugixml saves.
-  static const ProgramRoot saved{rootLoad(text)};
-  static const Ref<Node>& root = saved.m_root;
-  static pugi::xml_document dom;
-  if (!boPugixmlLoad(text, dom)) {
-    throw std::logic_error("pugixml refuses the generated document");
-  }
-  {
+// A document saved: the tree ours saves and the DOM pugixml saves, kept for the whole run.
+struct SavedDocument {
+  SavedDocument(std::string sName, const GeneratedDocument& document)
+      : m_sName(std::move(sName)), m_pDocument(&document), m_saved(rootLoad(document.m_sText)) {
+    if (!boPugixmlLoad(document.m_sText, m_dom)) {
+      throw std::logic_error("pugixml refuses the generated document");
+    }
     std::ostringstream output;
-    if (!kal::definition::XmlDocument(root->node()).boWrite(output) || output.str() != text) {
+    if (!kal::definition::XmlDocument(m_saved.m_root->node()).boWrite(output) ||
+        output.str() != document.m_sText) {
       throw std::logic_error("saving the loaded tree does not give back the generated document");
     }
   }
-  const std::string sOursPath = scratchPathGet("save-ours.xml").string();
-  const std::string sPugixmlPath = scratchPathGet("save-pugixml.xml").string();
+
+  std::string sName(const char* sWay) const { return "save/" + m_sName + "/" + sWay; }
+
+  std::string m_sName;
+  const GeneratedDocument* m_pDocument;
+  ProgramRoot m_saved;
+  pugi::xml_document m_dom;
+};
+
+void vWaysRegister(const SavedDocument& saved) {
+  const Ref<Node>& root = saved.m_saved.m_root;
+  const pugi::xml_document& dom = saved.m_dom;
+  const std::string sOursPath = scratchPathGet("save-ours-" + saved.m_sName + ".xml").string();
+  const std::string sPugixmlPath =
+      scratchPathGet("save-pugixml-" + saved.m_sName + ".xml").string();
   const Ref<System::String> fileName = hostStringMake(sOursPath);
 
   const std::vector<std::pair<const char*, Save>> ways{
-      {"ours-file", [fileName] { return root->boWrite(fileName); }},
+      {"ours-file", [&root, fileName] { return root->boWrite(fileName); }},
       {"ours-host-stream",
-       [] {
+       [&root] {
          auto stream = System::gcnew<System::IO::MemoryStream>();
          return root->boWrite(stream);
        }},
       {"ours-ostringstream",
-       [] {
+       [&root] {
          std::ostringstream output;
          const bool boWritten = kal::definition::XmlDocument(root->node()).boWrite(output);
          benchmark::DoNotOptimize(output);
          return boWritten;
        }},
-      {"pugixml-file", [sPugixmlPath] { return dom.save_file(sPugixmlPath.c_str(), "  "); }},
+      {"pugixml-file", [&dom, sPugixmlPath] { return dom.save_file(sPugixmlPath.c_str(), "  "); }},
       {"pugixml-file-fsync",
-       [sPugixmlPath] {
+       [&dom, sPugixmlPath] {
          return dom.save_file(sPugixmlPath.c_str(), "  ") && boFileSync(sPugixmlPath);
        }},
       {"pugixml-string",
-       [] {
+       [&dom] {
          StringWriter writer;
          vPugixmlSave(dom, writer);
          benchmark::DoNotOptimize(writer.m_sText);
          return !writer.m_sText.empty();
        }},
       {"pugixml-ostringstream",
-       [] {
+       [&dom] {
          std::ostringstream output;
          dom.save(output, "  ");
          benchmark::DoNotOptimize(output);
@@ -111,15 +115,32 @@ std::vector<Target> suiteRegister() {
        }},
   };
   for (const auto& [sWay, save] : ways) {
-    benchmark::RegisterBenchmark(sName(sWay).c_str(), vSaveBenchmark, save)
+    benchmark::RegisterBenchmark(saved.sName(sWay).c_str(), vSaveBenchmark, saved.m_pDocument, save)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+}
+
+}  // namespace
+
+std::vector<Target> suiteRegister() {
+  static const SavedDocument suite("100000", documentGet(100000));
+  static const SavedDocument oneInTen(std::to_string(kOneInTenNodes) + "-one-in-ten",
+                                      documentGet(kOneInTenNodes, NodeTextMix::kOneInTenSpecial));
+  vWaysRegister(suite);
+  vWaysRegister(oneInTen);
   return {
-      {TargetKind::kFasterBy, {sName("ours-file"), sName("pugixml-file")}, 1.0},
-      {TargetKind::kFasterBy, {sName("ours-file"), sName("pugixml-file-fsync")}, 1.0},
-      {TargetKind::kFasterBy, {sName("ours-host-stream"), sName("pugixml-string")}, 1.0},
-      {TargetKind::kFasterBy, {sName("ours-ostringstream"), sName("pugixml-ostringstream")}, 1.0},
+      {TargetKind::kFasterBy, {suite.sName("ours-file"), suite.sName("pugixml-file")}, 1.0},
+      {TargetKind::kFasterBy, {suite.sName("ours-file"), suite.sName("pugixml-file-fsync")}, 1.0},
+      {TargetKind::kFasterBy,
+       {suite.sName("ours-host-stream"), suite.sName("pugixml-string")},
+       1.0},
+      {TargetKind::kFasterBy,
+       {suite.sName("ours-ostringstream"), suite.sName("pugixml-ostringstream")},
+       1.0},
+      {TargetKind::kFasterBy,
+       {oneInTen.sName("ours-ostringstream"), oneInTen.sName("pugixml-ostringstream")},
+       1.3},
   };
 }
 

@@ -91,11 +91,11 @@ void vTargetPrint(const Target& target, const FigureReporter& reporter) {
               target.m_names[1].c_str(), other);
   switch (target.m_kind) {
     case TargetKind::kFasterBy:
-      std::printf("%.2fx as fast (target >= %.1fx)  %s\n", other / ours, target.m_factor,
+      std::printf("%.2fx as fast (target >= %gx)  %s\n", other / ours, target.m_factor,
                   sVerdict(other / ours >= target.m_factor));
       break;
     case TargetKind::kWithin:
-      std::printf("%.2fx its time (target <= %.1fx)  %s\n", ours / other, target.m_factor,
+      std::printf("%.2fx its time (target <= %gx)  %s\n", ours / other, target.m_factor,
                   sVerdict(ours / other <= target.m_factor));
       break;
     case TargetKind::kOverhead:

@@ -65,14 +65,14 @@ void vEndTagAppend(std::string& out, std::size_t depth) {
 
 }  // namespace
 
-GeneratedDocument documentGenerate(std::size_t nodeCount, std::uint64_t seed) {
+GeneratedDocument documentGenerate(std::size_t nodeCount, std::uint64_t seed, NodeTextMix mix) {
   // Everything made only for the generation comes from one arena, released whole at the
   // end: freed one by one, it would leave small holes all over the heap, and the trees
   // the benchmarks load afterwards would be scattered through them (saving such a tree
   // takes about half as long again as saving one laid out in the order it was loaded).
   std::pmr::monotonic_buffer_resource scratch;
   // The nodes numbered level by level: node i > 0 is a child of node (i - 1) / kFanOut.
-  NodeTextGenerator texts(seed);
+  NodeTextGenerator texts(seed, mix);
   std::vector<NodeTexts> nodes(nodeCount);
   std::pmr::unordered_set<std::pmr::string> ids(&scratch);
   for (NodeTexts& node : nodes) {
@@ -130,11 +130,12 @@ GeneratedDocument documentGenerate(std::size_t nodeCount, std::uint64_t seed) {
   return document;
 }
 
-const GeneratedDocument& documentGet(std::size_t nodeCount) {
-  static std::map<std::size_t, std::unique_ptr<GeneratedDocument>> documents;
-  std::unique_ptr<GeneratedDocument>& document = documents[nodeCount];
+const GeneratedDocument& documentGet(std::size_t nodeCount, NodeTextMix mix) {
+  static std::map<std::pair<std::size_t, NodeTextMix>, std::unique_ptr<GeneratedDocument>>
+      documents;
+  std::unique_ptr<GeneratedDocument>& document = documents[{nodeCount, mix}];
   if (!document) {
-    document = std::make_unique<GeneratedDocument>(documentGenerate(nodeCount, kSuiteSeed));
+    document = std::make_unique<GeneratedDocument>(documentGenerate(nodeCount, kSuiteSeed, mix));
   }
   return *document;
 }

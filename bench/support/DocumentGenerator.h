@@ -3,6 +3,10 @@
 // level, and texts from NodeTextGenerator. Identifiers are unique in the whole tree, and
 // every node is keyed by its identifier.
 //
+// Two shapes: the suite's own (NodeTextMix::kVaried), and one whose texts are one in ten
+// non-ASCII or escaped and plain ASCII otherwise (NodeTextMix::kOneInTenSpecial, at
+// 200,000 nodes: kOneInTenNodes).
+//
 // The text is written in the canonical form of the library's writer (declaration, two
 // spaces of indentation a level, children in key order), so that saving a loaded
 // document gives back the same bytes.
@@ -12,6 +16,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/SampleText.h"
 
 namespace kal::bench {
 
@@ -28,10 +34,14 @@ struct GeneratedDocument {
   std::string m_sText;             // the document's bytes
 };
 
-GeneratedDocument documentGenerate(std::size_t nodeCount, std::uint64_t seed);
+GeneratedDocument documentGenerate(std::size_t nodeCount, std::uint64_t seed,
+                                   NodeTextMix mix = NodeTextMix::kVaried);
 
-// The suite's document of `nodeCount` nodes, generated on first use and kept for the
-// rest of the process.
-const GeneratedDocument& documentGet(std::size_t nodeCount);
+// The suite's document of `nodeCount` nodes with texts of `mix`, generated on first use
+// and kept for the rest of the process.
+const GeneratedDocument& documentGet(std::size_t nodeCount, NodeTextMix mix = NodeTextMix::kVaried);
+
+// The size of the document whose texts are one in ten special.
+inline constexpr std::size_t kOneInTenNodes = 200000;
 
 }  // namespace kal::bench

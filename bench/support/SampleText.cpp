@@ -12,6 +12,7 @@ constexpr std::uint64_t kSampleSeed = 0x5EED0002;
 constexpr std::string_view kAsciiLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789      ";
 constexpr std::string_view kMarkupCharacters = "&<\"";
+constexpr std::string_view kEscapedCharacters = "&<>\"";
 
 void vUtf8Append(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -122,6 +123,20 @@ std::string sSampleMake(SampleKind kind, std::size_t codePoints, std::size_t byt
 std::string NodeTextGenerator::sTextNext() {
   const std::size_t length = 5 + m_random.below(56);
   const bool boRich = m_random.below(10) == 0;
+  if (m_mix == NodeTextMix::kOneInTenSpecial) {
+    const bool boEscaped = m_random.below(2) == 0;
+    m_sBuffer.clear();
+    for (std::size_t i = 0; i < length; ++i) {
+      if (!boRich || m_random.below(4) != 0) {
+        vUtf8Append(m_sBuffer, asciiLetterPick(m_random));
+      } else if (boEscaped) {
+        m_sBuffer.push_back(kEscapedCharacters[m_random.below(kEscapedCharacters.size())]);
+      } else {
+        vUtf8Append(m_sBuffer, nonAsciiPick(m_random));
+      }
+    }
+    return m_sBuffer;
+  }
   // Built in the reused buffer and copied out once, so that the result is allocated once
   // at its size rather than regrown (each regrowth would leave a hole in the heap).
   m_sBuffer.clear();

@@ -10,17 +10,28 @@
 
 namespace kal::bench {
 
+// Which texts a NodeTextGenerator makes, all of 5 to 60 characters.
+enum class NodeTextMix {
+  // ASCII letters, digits and spaces with an '&', '<' or '"' now and then; about one text
+  // in ten also holds accented Latin, CJK or emoji.
+  kVaried,
+  // Nine texts in ten plain ASCII letters, digits and spaces; the tenth holds accented
+  // Latin, CJK or emoji, or characters the writer escapes ('&', '<', '>', '"'), one in
+  // four of its characters.
+  kOneInTenSpecial,
+};
+
 // Texts for the items of generated documents.
 class NodeTextGenerator {
  public:
-  explicit NodeTextGenerator(std::uint64_t seed) : m_random(seed) {}
+  explicit NodeTextGenerator(std::uint64_t seed, NodeTextMix mix = NodeTextMix::kVaried)
+      : m_random(seed), m_mix(mix) {}
 
-  // 5 to 60 characters: ASCII letters, digits and spaces with an '&', '<' or '"' now
-  // and then; about one text in ten also holds accented Latin, CJK or emoji.
   std::string sTextNext();
 
  private:
   Random m_random;
+  NodeTextMix m_mix;
   std::string m_sBuffer;
 };
 

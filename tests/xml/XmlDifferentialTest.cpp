@@ -9,7 +9,7 @@
 #include <random>
 #include <span>
 
-#include "BlockStreamBuf.h"
+#include "ChunkedInput.h"
 #include "DocumentCorpus.h"
 #include "ReferenceLoader.h"
 #include "TreeSupport.h"
@@ -40,7 +40,7 @@ class DifferentialTest : public ::testing::Test {
       EXPECT_EQ(treePicture(node), treePicture(*pReference));
       EXPECT_TRUE(boLibxml2WellFormed(document)) << "libxml2 refuses what the reader accepts";
     }
-    BlockStreamBuf buffer(document, 7);
+    ChunkedInput buffer(document, 7);
     std::istream stream(&buffer);
     Node streamed;
     ReadResult streamResult;

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "BlockStreamBuf.h"
+#include "ChunkedInput.h"
 #include "TreeSupport.h"
 #include "support/TreePicture.h"
 
@@ -29,7 +29,7 @@ class BlockSizeTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(BlockSizeTest, ReadsToTheStreamsEndAndAllowsOnlyMiscellanyAfterTheDocument) {
   const std::string document = kDocument + "\n<!-- trailing -->\n<?pi after?>\n";
-  BlockStreamBuf buffer(document, GetParam());
+  ChunkedInput buffer(document, GetParam());
   std::istream stream(&buffer);
   Node node;
   ASSERT_TRUE(XmlDocument(node).boRead(stream));
@@ -50,7 +50,7 @@ class TrailingTest : public ::testing::TestWithParam<std::tuple<TrailingCase, st
 TEST_P(TrailingTest, IsRefusedAsInAFile) {
   const auto& [trailing, blockSize] = GetParam();
   const std::string document = kDocument + trailing.m_trailing;
-  BlockStreamBuf buffer(document, blockSize);
+  ChunkedInput buffer(document, blockSize);
   std::istream stream(&buffer);
   Node node;
   node.item() = Item("kept", "", "");
@@ -96,7 +96,7 @@ TEST(TwoDocumentsTest, AreRefusedAndTheStreamIsReadToItsEnd) {
 
 TEST_P(BlockSizeTest, AnEndlessStreamThatIsNoDocumentIsRefusedAtItsFirstBlock) {
   for (const std::string& filler : {std::string("y\n"), std::string(1, '\0')}) {
-    BlockStreamBuf buffer("", GetParam(), filler);
+    ChunkedInput buffer("", GetParam(), filler);
     std::istream stream(&buffer);
     Node node;
     EXPECT_FALSE(XmlDocument(node).boRead(stream));
@@ -105,7 +105,7 @@ TEST_P(BlockSizeTest, AnEndlessStreamThatIsNoDocumentIsRefusedAtItsFirstBlock) {
 }
 
 TEST_P(BlockSizeTest, AnEndlessStreamWithJunkAfterTheDocumentIsRefusedSoon) {
-  BlockStreamBuf buffer(kDocument, GetParam(), "endless ");
+  ChunkedInput buffer(kDocument, GetParam(), "endless ");
   std::istream stream(&buffer);
   Node node;
   EXPECT_FALSE(XmlDocument(node).boRead(stream));
@@ -117,7 +117,7 @@ TEST_P(BlockSizeTest, AnEndlessStreamWithJunkAfterTheDocumentIsRefusedSoon) {
 TEST_P(BlockSizeTest, AnEncodingFaultInAnEndlessStreamIsMetAtOnce) {
   const std::string start = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><definition id=\"" +
                             std::string(300 * 1024, 'a') + "\xE9";
-  BlockStreamBuf buffer(start, GetParam(), "a");
+  ChunkedInput buffer(start, GetParam(), "a");
   std::istream stream(&buffer);
   Node node;
   ReadResult result;
@@ -133,7 +133,7 @@ TEST_P(BlockSizeTest, ReadsUtf16SplitAcrossBlocks) {
         "<definition id=\"\xF0\x9F\x98\x80\"><node id=\"\xC3\xA9\" name=\"'>'\"/></definition>"
         "<!-- after -->",
         boBigEndian);
-    BlockStreamBuf buffer(document, GetParam());
+    ChunkedInput buffer(document, GetParam());
     std::istream stream(&buffer);
     Node node;
     ASSERT_TRUE(XmlDocument(node).boRead(stream));
@@ -155,7 +155,7 @@ TEST_P(BlockSizeTest, ReadsLongUtf16TextWhole) {
     }
     for (const bool boBigEndian : {false, true}) {
       const std::string document = sUtf16Make("<definition id=\"" + sId + "\"/>", boBigEndian);
-      BlockStreamBuf buffer(document, GetParam());
+      ChunkedInput buffer(document, GetParam());
       std::istream stream(&buffer);
       Node node;
       ASSERT_TRUE(XmlDocument(node).boRead(stream));
@@ -165,7 +165,7 @@ TEST_P(BlockSizeTest, ReadsLongUtf16TextWhole) {
 }
 
 TEST_P(BlockSizeTest, AStreamEndingInsideTheDocumentFailsAndChangesNothing) {
-  BlockStreamBuf buffer(kDocument.substr(0, kDocument.size() - 1), GetParam());
+  ChunkedInput buffer(kDocument.substr(0, kDocument.size() - 1), GetParam());
   std::istream stream(&buffer);
   Node node;
   node.item() = Item("kept", "", "");
@@ -208,7 +208,7 @@ TEST_P(LongInputTest, PlacesAFaultAfterWhatWasLetGoAsAWholeReadDoes) {
     // Two bytes a character after the mark; "é" is two bytes of UTF-8 but one unit.
     expectedOffset = 2 + 2 * (faultAt - 12000);
   }
-  BlockStreamBuf buffer(document, blockSize);
+  ChunkedInput buffer(document, blockSize);
   std::istream stream(&buffer);
   Node node;
   ReadResult streamed;
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Linear in the input: one long value in small blocks must not rescan what it gathered.
 TEST(LongValueTest, ArrivesInSmallBlocks) {
   const std::string value(16 * 1024 * 1024, 'v');
-  BlockStreamBuf buffer("<definition description=\"" + value + "\"/>", 1024);
+  ChunkedInput buffer("<definition description=\"" + value + "\"/>", 1024);
   std::istream stream(&buffer);
   Node node;
   ASSERT_TRUE(XmlDocument(node).boRead(stream));

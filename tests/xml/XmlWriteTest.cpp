@@ -1,14 +1,16 @@
 // The writer: its canonical layout, the exact round trip of awkward texts and keys
-// through both forms, output that other parsers and the schema accept, and how it uses
-// the stream buffer.
+// through both forms, the bytes of random texts against a plain escaper, output that
+// other parsers and the schema accept, and how it uses the stream buffer.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 #include "ReferenceLoader.h"
 #include "TreeSupport.h"
+#include "kal/definition/xml/Base64.h"
 #include "support/FileBytes.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
@@ -42,6 +44,71 @@ TEST(WriteLayoutTest, WritesTheCanonicalLayout) {
       "  <node id=\"ctl\" name-base64=\"YmVsbAc=\" description=\"\"/>\n"
       "  <node key=\"old-id\" id=\"renamed\" name=\"N\" description=\"tab&#9;here&#13;&#10;\"/>\n"
       "</definition>\n");
+}
+
+// One character at a time, as the format says: the four references, TAB, LF and CR as
+// character references, and the whole text as base64 when it holds a control character.
+std::string sAttributeExpected(const std::string& sName, const std::string& text) {
+  if (text.find('\x01') != std::string::npos) {
+    std::string encoded;
+    xml::vBase64Append(encoded, text);
+    return " " + sName + "-base64=\"" + encoded + "\"";
+  }
+  std::string out = " " + sName + "=\"";
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Texts of every length up to past the writer's piece of 4,096 bytes, made of runs of
+// plain bytes broken by every kind of character it looks at, in every alignment.
+TEST(WriteBytesTest, RandomTextsAreWrittenAsAPlainEscaperWritesThem) {
+  const std::vector<std::string> pieces = {
+      "a",        "bcdefgh",      "0123456789ABCDEF", "&",   "<", ">", "\"", "'", "\t", "\n", "\r",
+      "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x01"};
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 3000; ++round) {
+    std::array<std::string, 3> texts;
+    for (std::string& text : texts) {
+      const std::size_t length = round % 100 == 0 ? 5000 + random() % 9000 : random() % 80;
+      while (text.size() < length) {
+        const std::size_t piece = random() % (pieces.size() * 4);
+        text += pieces[piece < pieces.size() ? piece : random() % 3];  // mostly plain
+      }
+    }
+    Node node;
+    node.item() = Item(texts[0], texts[1], texts[2]);
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"" +
+        sAttributeExpected("id", texts[0]) + sAttributeExpected("name", texts[1]) +
+        sAttributeExpected("description", texts[2]) + "/>\n";
+    ASSERT_EQ(sDocumentWrite(node), expected) << "round " << round;
+  }
 }
 
 TEST(WriteLayoutTest, WritesAnEmptyTreeAsOneEmptyElement) {

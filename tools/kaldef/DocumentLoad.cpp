@@ -54,7 +54,7 @@ bool boDocumentLoad(std::string_view sOperand, definition::Node& root, std::stri
     fd = file->get();
   }
   definition::ReadResult result;
-  if (!definition::xml::boDocumentRead(fd, root, sInputDescribe(sOperand), pBytes, result)) {
+  if (!definition::xml::boDocumentRead(fd, root, sInputDescribe(sOperand), pBytes, {}, result)) {
     vErrorAppend(sErr, sName, result.m_line, result.m_column, result.m_sMessage);
     return false;
   }

@@ -52,6 +52,16 @@ inline std::uint64_t wordLoad(const char* p) {
   return word;
 }
 
+// The four bytes at `p` as the low half of a word, the first byte lowest; the high half
+// is bytes outside every set ('a': a NUL would be a member).
+inline std::uint64_t halfWordLoad(const char* p) {
+  std::uint64_t word = 0x6161616100000000;
+  for (std::size_t i = 0; i < 4; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return word;
+}
+
 // The high bit of each byte of `word` in the set. Bytes above the lowest one flagged
 // may be flagged wrongly (borrows), so only that lowest one is to be trusted.
 template <ByteSet kSet>
@@ -83,24 +93,96 @@ const char* wordsFind(const char* p, const char* pEnd) {
 
 }  // namespace scan
 
+// The high bit of every byte of the sixteen at `p` that is in `kSet`, one bit a byte.
+#if defined(__SSE2__)
+template <ByteSet kSet>
+unsigned vectorMemberBits(__m128i bytes) {
+  // Signed, so the bytes above 0x7F count as below 0x20 too.
+  __m128i members = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+  for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
+    members = _mm_or_si128(members, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet.m_extra[i])));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(members));
+}
+#endif
+
 // The first byte of `kSet` in [p, pEnd), or `pEnd`.
 template <ByteSet kSet>
 const char* byteSetFind(const char* p, const char* pEnd) {
 #if defined(__SSE2__)
   for (; pEnd - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Signed, so the bytes above 0x7F count as below 0x20 too.
-    __m128i members = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
-    for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
-      members = _mm_or_si128(members, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet.m_extra[i])));
-    }
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(members));
+    const unsigned mask =
+        vectorMemberBits<kSet>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     if (mask != 0) {
       return p + std::countr_zero(mask);
     }
   }
 #endif
   return scan::wordsFind<kSet>(p, pEnd);
+}
+
+// Copies the bytes of [p, pEnd) to `pOut` up to the first byte of `kSet`, moves `pOut`
+// past them and returns where that byte is (or `pEnd`), in one pass: each block of
+// sixteen (and the rest, as two words) is stored whole before it is known how much of it
+// belongs to the run, and the positions then move by the run's length. So `pOut` needs
+// room for all of [p, pEnd), however soon the run ends; what lies past the run there is
+// left undefined.
+template <ByteSet kSet>
+const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
+  static_assert(!kSet.m_members['a'], "the short words are padded with 'a'");
+  char* pWrite = pOut;
+#if defined(__SSE2__)
+  for (; pEnd - p >= 16; p += 16, pWrite += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pWrite), bytes);
+    const unsigned mask = vectorMemberBits<kSet>(bytes);
+    if (mask != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(mask));
+      pOut = pWrite + run;
+      return p + run;
+    }
+  }
+#endif
+  // Fewer than sixteen bytes are left: two overlapping words cover them, the first from
+  // the start and the second up to the end (of eight bytes, four, or one byte thrice),
+  // both stored whole. A member in the first word is the first of the run; otherwise the
+  // first in the second is, as the bytes both words hold are no members.
+  const auto rest = static_cast<std::size_t>(pEnd - p);
+  std::size_t run = rest;
+  if (rest >= 8) {
+    std::memcpy(pWrite, p, 8);
+    std::memcpy(pWrite + rest - 8, p + rest - 8, 8);
+    if (const std::uint64_t mask = scan::memberMask<kSet>(scan::wordLoad(p)); mask != 0) {
+      run = static_cast<std::size_t>(std::countr_zero(mask) / 8);
+    } else if (const std::uint64_t lastMask = scan::memberMask<kSet>(scan::wordLoad(p + rest - 8));
+               lastMask != 0) {
+      run = rest - 8 + static_cast<std::size_t>(std::countr_zero(lastMask) / 8);
+    }
+  } else if (rest >= 4) {
+    std::memcpy(pWrite, p, 4);
+    std::memcpy(pWrite + rest - 4, p + rest - 4, 4);
+    if (const std::uint64_t mask = scan::memberMask<kSet>(scan::halfWordLoad(p)); mask != 0) {
+      run = static_cast<std::size_t>(std::countr_zero(mask) / 8);
+    } else if (const std::uint64_t lastMask =
+                   scan::memberMask<kSet>(scan::halfWordLoad(p + rest - 4));
+               lastMask != 0) {
+      run = rest - 4 + static_cast<std::size_t>(std::countr_zero(lastMask) / 8);
+    }
+  } else if (rest > 0) {
+    // The first, middle and last byte cover one to three bytes.
+    const std::size_t at[3] = {0, rest / 2, rest - 1};
+    for (const std::size_t i : at) {
+      pWrite[i] = p[i];
+    }
+    for (const std::size_t i : at) {
+      if (kSet.m_members[static_cast<unsigned char>(p[i])]) {
+        run = i;
+        break;
+      }
+    }
+  }
+  pOut = pWrite + run;
+  return p + run;
 }
 
 }  // namespace kal::definition::xml::details

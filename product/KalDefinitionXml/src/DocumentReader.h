@@ -8,7 +8,8 @@
 // markup, whatever the sizes of the pieces of input.
 //
 // Every form of read uses it: bytes in memory (parsed in place when they are UTF-8), a
-// file, a stream.
+// file, a stream. Input past the read's limit of bytes is never looked at: the text ends
+// there, and the parser refuses the input when it gets there.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,10 @@ class GrowingBuffer {
 
 class DocumentReader {
  public:
+  explicit DocumentReader(const ReadOptions& options,
+                          ParsePaths paths = ParsePaths::kCanonicalFirst)
+      : m_options(options), m_paths(paths) {}
+
   // Room for up to `count` bytes of input, to be filled and handed over with boAdded.
   std::span<char> roomGet(std::size_t count);
   // The next `count` bytes of input are in the room. False once the input is refused:
@@ -62,6 +67,7 @@ class DocumentReader {
  private:
   enum class Decoding { kUndecided, kUtf8, kUsAscii, kLatin1, kUtf16Le, kUtf16Be };
 
+  std::size_t limitedCount(std::size_t count);
   void vRawDecode();
   void vMarkDecide(std::string_view bytes, bool boInPlace);
   void vEncodingApply(std::string_view sDeclared, std::size_t declaredAt, std::size_t bodyStart);
@@ -71,8 +77,13 @@ class DocumentReader {
   void vRestParse();
   void vWait(std::size_t resume);
   void vParsedDrop(std::size_t parsed);
+  ParseError inputLimitError(std::size_t offset) const;
   bool boRefuse(const ParseError& error);
 
+  ReadOptions m_options;
+  ParsePaths m_paths;
+  std::size_t m_inputTaken = 0;  // bytes of input taken, at most the limit
+  bool m_boInputCut = false;     // input went past the limit: the text ends there
   Decoding m_decoding = Decoding::kUndecided;
   ByteOrderMark m_mark = ByteOrderMark::kNone;
   GrowingBuffer m_raw;      // input not decoded yet: before the mark is known, UTF-16, Latin-1

@@ -106,16 +106,13 @@ constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
 
 // Escapes every character that starts before `pStop` into `pOut`, which has room for
 // kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Runs
-// of plain bytes are found by the byte-set scanner and copied whole. Returns where the
-// next character starts, or nullptr at the first one XML cannot carry.
+// of plain bytes are found and copied in one pass by the byte-set scanner, which stores
+// whole blocks into the slack. Returns where the next character starts, or nullptr at
+// the first one XML cannot carry.
 const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
   char* pWrite = pOut;
   while (p < pStop) {
-    const char* const pAttention = byteSetFind<kAttentionBytes>(p, pStop);
-    const auto plain = static_cast<std::size_t>(pAttention - p);
-    std::memcpy(pWrite, p, plain);
-    pWrite += plain;
-    p = pAttention;
+    p = byteSetCopy<kAttentionBytes>(p, pStop, pWrite);
     if (p == pStop) {
       break;
     }

@@ -1,7 +1,6 @@
 #include "InputPosition.h"
 
 #include <algorithm>
-#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,26 +15,53 @@ bool boCharacterStart(char byte) {
 }
 
 // The line ends in [p, pEnd): every CR, and every LF but one right after a CR;
-// `boAfterCr` says whether the byte before `p` was a CR.
+// `boAfterCr` says whether the byte before `p` was a CR. Sixteen bytes at a time where
+// SSE2 is there: each lane of a vector counter adds its line ends (compare results are
+// -1), and the lanes are summed every 255 vectors, before a byte counter could overflow.
+// Most documents have no CR: a stretch of 255 vectors is first counted by its LFs alone,
+// noting whether it has a CR, and only then counted again in full.
 std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
-  std::size_t count = 0;
-  unsigned carry = boAfterCr ? 1 : 0;
+  if (p == pEnd) {
+    return 0;
+  }
+  std::size_t count = *p == '\r' || (*p == '\n' && !boAfterCr) ? 1 : 0;
+  ++p;  // from here on, the byte before p is in the text
 #if defined(__SSE2__)
-  for (; pEnd - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto crs =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-    const auto lfs =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-    const unsigned lfsAfterCr = lfs & ((crs << 1) | carry);
-    count += static_cast<std::size_t>(std::popcount(crs) + std::popcount(lfs & ~lfsAfterCr));
-    carry = (crs >> 15) & 1;
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (pEnd - p >= 16) {
+    const auto vectors = std::min<std::size_t>(static_cast<std::size_t>(pEnd - p) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    __m128i crs = _mm_setzero_si128();
+    for (std::size_t i = 0; i < vectors; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+      crs = _mm_or_si128(crs, _mm_cmpeq_epi8(bytes, cr));
+    }
+    // A CR right before the stretch may pair with its first LF.
+    if (_mm_movemask_epi8(crs) == 0 && p[-1] != '\r') {
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+      count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+      p += 16 * vectors;
+      continue;
+    }
+    lanes = _mm_setzero_si128();
+    for (std::size_t i = 0; i < vectors; ++i, p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+      const __m128i ends =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                       _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+      lanes = _mm_sub_epi8(lanes, ends);
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
 #endif
   for (; p != pEnd; ++p) {
-    const bool boLineFeed = *p == '\n';
-    count += *p == '\r' || (boLineFeed && carry == 0) ? 1 : 0;
-    carry = *p == '\r' ? 1 : 0;
+    count += *p == '\r' || (*p == '\n' && p[-1] != '\r') ? 1 : 0;
   }
   return count;
 }
@@ -43,7 +69,7 @@ std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
 }  // namespace
 
 // The reader counts every byte of a document it lets go of, so the line ends are counted
-// sixteen bytes at a time where SSE2 is there.
+// a vector at a time.
 void InputPosition::vAdvance(std::string_view text, TextSource source) {
   if (text.empty()) {
     return;

@@ -4,8 +4,10 @@
 // in a list, so any depth parses in constant stack.
 //
 // The parser takes the text as it arrives. It reads every whole piece of markup it has
-// (a tag, a comment, a processing instruction, a reference, a run of white space) and
-// stops before one that is cut off, to read it again, whole, once more text has come.
+// (a tag, a reference) and stops before one that is cut off, to read it again, whole,
+// once more text has come. White space, comments and processing instructions are read
+// as far as they have come, so the text before the cut is let go of however long they
+// run.
 #pragma once
 
 #include <array>
@@ -19,6 +21,10 @@
 
 namespace kal::definition::xml::details {
 
+// Which ways of reading the content the parser takes: the canonical form's fast path
+// first (TreeParserCanonical.cpp), or only the general path (to compare the two).
+enum class ParsePaths { kCanonicalFirst, kGeneralOnly };
+
 struct ParsedTree {
   Node m_root;            // the document element's item and children
   std::size_t m_depth{};  // the number of levels of nodes below the root
@@ -26,8 +32,10 @@ struct ParsedTree {
 
 class TreeParser : private TextCursor {
  public:
-  // The body starts at `offset` of the text, just after any XML declaration.
-  explicit TreeParser(std::size_t offset);
+  // The body starts at `offset` of the text, just after any XML declaration. The tree
+  // and its texts are held to the limits of `options`.
+  TreeParser(std::size_t offset, const ReadOptions& options,
+             ParsePaths paths = ParsePaths::kCanonicalFirst);
 
   // Parses on from where the last call stopped. `text` is all the text so far (it may
   // have moved since the last call, and only grows); `boFinal` says that no more comes.
@@ -44,18 +52,26 @@ class TreeParser : private TextCursor {
 
  private:
   enum class Phase { kProlog, kContent, kEpilog };
+  // The piece the last call stopped inside, to go on with.
+  enum class Skipping { kNone, kComment, kInstruction };
   enum Field { kKey, kId, kName, kDescription, kFieldCount };
 
   void vPieceRead();
   bool boMiscRead();
   void vDocumentElementRead();
   void vContentPieceRead();
+  bool boCanonicalLineRead();
+  bool boCanonicalStartTagRead(const char* p);
+  void vCanonicalValueRead(const char*& p, int field);
   [[noreturn]] void vMarkupDeclarationRefuse(const char* pMarkup);
   void vCommentSkip();
   void vProcessingInstructionSkip();
+  void vInstructionBodySkip();
   const char* pNameCharsSkip(const char* p, bool boStart);
   void vCharsSkipTo(char stop, const char* sWhere);
   void vMultiByteCharSkip();
+  void vNodeLimitsCheck(const char* pTag) const;
+  [[noreturn]] void vValueLimitRefuse(const char* pPiece) const;
   std::string_view nameRead();
   bool boAttributesRead(bool boDocumentElement);
   void vValueRead(char quote, std::string& out);
@@ -64,8 +80,12 @@ class TreeParser : private TextCursor {
   void vItemFill(Item& item) const;
   Node& childAdd(Node& parent, const char* pTag);
 
+  ReadOptions m_options;
+  bool m_boCanonicalFirst;
   ParsedTree m_tree;
+  std::size_t m_nodes = 0;
   Phase m_phase = Phase::kProlog;
+  Skipping m_skipping = Skipping::kNone;
   std::vector<Node*> m_open;  // the elements open in the content, innermost last
   std::size_t m_resume;
 
@@ -73,7 +93,7 @@ class TreeParser : private TextCursor {
   // as base64. Kept across elements so their buffers are reused.
   std::array<std::string, kFieldCount> m_values;
   std::array<bool, kFieldCount> m_present{};
-  std::array<bool, kFieldCount> m_base64{};
+  unsigned m_base64Fields = 0;  // a bit for each field given as base64
   std::array<const char*, kFieldCount> m_pValues{};
   std::string m_decoded;
   std::string m_format;

@@ -47,14 +47,14 @@ bool boCannotOpen(ReadResult& result, std::string sMessage) {
 }  // namespace
 
 bool xml::boDocumentRead(int descriptor, Node& node, std::string_view sInput, std::string* pBytes,
-                         ReadResult& result) {
-  DocumentReader reader;
+                         const ReadOptions& options, ReadResult& result) {
+  DocumentReader reader(options);
   const bool boRead =
       boDescriptorRead(descriptor, reader, "cannot read " + std::string(sInput), pBytes, result);
   return boTreeApply(boRead, node, reader, result);
 }
 
-bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
+bool XmlDocument::boRead(std::string_view path, const ReadOptions& options, ReadResult& result) {
   const auto boFail = [&result, path](const char* sWhat) {
     return boCannotOpen(result,
                         std::string(sWhat) + " " + sQuoted(path) + ": " + std::strerror(errno));
@@ -63,27 +63,40 @@ bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
   if (!file.boValid()) {
     return boFail("cannot open");
   }
-  return xml::boDocumentRead(file.get(), m_definition, sQuoted(path), nullptr, result);
+  return xml::boDocumentRead(file.get(), m_definition, sQuoted(path), nullptr, options, result);
 }
 
 // Works on the stream's buffer directly: the stream's own members would catch the
 // buffer's exceptions, which must reach the caller.
-bool XmlDocument::boRead(std::istream& stream, ReadResult& result) {
+bool XmlDocument::boRead(std::istream& stream, const ReadOptions& options, ReadResult& result) {
   std::streambuf* const pBuffer = stream.rdbuf();
   if (pBuffer == nullptr) {
     return boCannotOpen(result, "the stream has no buffer");
   }
-  DocumentReader reader;
+  DocumentReader reader(options);
   const bool boRead = boBufferRead(*pBuffer, reader, result);
   return boTreeApply(boRead, m_definition, reader, result);
 }
 
-bool XmlDocument::boRead(std::span<const std::byte> bytes, ReadResult& result) {
-  DocumentReader reader;
+bool XmlDocument::boRead(std::span<const std::byte> bytes, const ReadOptions& options,
+                         ReadResult& result) {
+  DocumentReader reader(options);
   const bool boRead =
       reader.boWholeRead({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   result = reader.resultGet();
   return boTreeApply(boRead, m_definition, reader, result);
+}
+
+bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
+  return boRead(path, ReadOptions(), result);
+}
+
+bool XmlDocument::boRead(std::istream& stream, ReadResult& result) {
+  return boRead(stream, ReadOptions(), result);
+}
+
+bool XmlDocument::boRead(std::span<const std::byte> bytes, ReadResult& result) {
+  return boRead(bytes, ReadOptions(), result);
 }
 
 bool XmlDocument::boRead(std::string_view path) {

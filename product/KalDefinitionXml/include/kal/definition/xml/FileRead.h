@@ -21,9 +21,10 @@ std::ptrdiff_t blockRead(int descriptor, std::span<char> room);
 
 // Reads the document that `descriptor` delivers, from where it stands to its end, into
 // `node`, as XmlDocument::boRead does for a file it opens by name; the descriptor stays
-// open. A failed read gives ReadStatus::kCannotOpen and the message "cannot read <sInput>:
-// <reason>". With `pBytes`, every byte read is also appended there.
+// open, within the limits of `options`. A failed read gives ReadStatus::kCannotOpen and the
+// message "cannot read <sInput>: <reason>". With `pBytes`, every byte read is also appended
+// there.
 bool boDocumentRead(int descriptor, Node& node, std::string_view sInput, std::string* pBytes,
-                    ReadResult& result);
+                    const ReadOptions& options, ReadResult& result);
 
 }  // namespace kal::definition::xml

@@ -10,9 +10,9 @@
 
 namespace kal::definition::test {
 
-class BlockStreamBuf : public std::streambuf {
+class ChunkedInput : public std::streambuf {
  public:
-  BlockStreamBuf(std::string content, std::size_t blockSize, std::string filler = "")
+  ChunkedInput(std::string content, std::size_t blockSize, std::string filler = "")
       : m_content(std::move(content)), m_filler(std::move(filler)), m_block(blockSize, '\0') {}
 
   // Bytes handed out so far, less those given back.
