@@ -156,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
          kInputMessage + std::to_string(kUtf16Document.size() - 2) + " bytes"},
         {"Utf16InputBytesInsideTheMark", inputBytes(1), kUtf16Document, 0,
          kInputMessage + "1 bytes"},
+        // Cut after a NUL, the input could be UTF-16 without a mark or UTF-8 with a NUL.
+        {"InputBytesEndingInANulThatMayBeHalfAUnit", inputBytes(1), std::string("\0<\0d\0/\0>", 8),
+         0, kInputMessage + "1 bytes"},
         {"Utf16InputBytesInsideAUnit", inputBytes(kUtf16Document.size() - 1), kUtf16Document,
          kUtf16Document.size() - 2,
          kInputMessage + std::to_string(kUtf16Document.size() - 1) + " bytes"},

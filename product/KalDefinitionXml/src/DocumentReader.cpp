@@ -16,13 +16,15 @@ namespace {
 // this large, so that moving what is kept costs little.
 constexpr std::size_t kParseBlock = 256 * 1024;
 
-// True when `bytes` could still grow into a byte-order mark.
-bool boMarkPrefix(std::string_view bytes) {
+// True when what `bytes` are encoded in is still untold: they could grow into a
+// byte-order mark, or a NUL could be the first half of a UTF-16 '<' without one (refused
+// as an encoding) as well as a NUL of UTF-8 (refused as not well-formed).
+bool boEncodingUntold(std::string_view bytes) {
   const auto boPrefixOf = [bytes](std::string_view mark) {
     return bytes.size() < mark.size() && mark.starts_with(bytes);
   };
-  return !bytes.empty() &&
-         (boPrefixOf("\xEF\xBB\xBF") || boPrefixOf("\xFF\xFE") || boPrefixOf("\xFE\xFF"));
+  return !bytes.empty() && (boPrefixOf("\xEF\xBB\xBF") || boPrefixOf("\xFF\xFE") ||
+                            boPrefixOf("\xFE\xFF") || boPrefixOf(std::string_view("\0<", 2)));
 }
 
 }  // namespace
@@ -160,7 +162,7 @@ void DocumentReader::vRestParse() {
 
 // Finds the encoding the byte-order mark fixes, and starts the text with `bytes`.
 void DocumentReader::vMarkDecide(std::string_view bytes, bool boInPlace) {
-  if (m_boInputCut && boMarkPrefix(bytes)) {
+  if (m_boInputCut && boEncodingUntold(bytes)) {
     throw inputLimitError(0);  // the limit leaves the encoding untold
   }
   m_mark = byteOrderMarkFind(bytes);
