@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -29,6 +30,25 @@ enum class ReadStatus {
   kNotThisFormat,        // well-formed, but not a definition document of format 1
   kUnsupportedEncoding,  // an encoding the reader does not read, or one at odds with the mark
   kDuplicateKey,         // two children of one node have the same key
+  kInputLimit,           // the input goes past one of the read's limits (ReadOptions)
+};
+
+// Limits on what one read may take, for documents from sources that are not trusted. A
+// read that would go past one is refused with kInputLimit, placed at the first byte past
+// the limit, and changes nothing. Each limit is off at kNoLimit, the default: a plain
+// aggregate, so that any caller can fill it.
+struct ReadOptions {
+  static constexpr std::size_t kNoLimit = SIZE_MAX;
+
+  // Bytes of input, as they arrive (before any decoding, a byte-order mark included).
+  std::size_t m_inputBytesMax = kNoLimit;
+  // Bytes of one attribute value (a text, a key, or the format) after its references are
+  // decoded: the UTF-8 the text holds, or for a -base64 attribute its base64 form.
+  std::size_t m_textBytesMax = kNoLimit;
+  // Levels of nodes below the document element: 0 allows the document element alone.
+  std::size_t m_depthMax = kNoLimit;
+  // Nodes, the document element among them.
+  std::size_t m_nodesMax = kNoLimit;
 };
 
 // Why a read failed, for tools. Lines and columns count from 1, columns in characters;
@@ -58,6 +78,11 @@ class XmlDocument {
   bool boRead(std::string_view path, ReadResult& result);
   bool boRead(std::istream& stream, ReadResult& result);
   bool boRead(std::span<const std::byte> bytes, ReadResult& result);
+
+  // The reads above within the limits of `options`.
+  bool boRead(std::string_view path, const ReadOptions& options, ReadResult& result);
+  bool boRead(std::istream& stream, const ReadOptions& options, ReadResult& result);
+  bool boRead(std::span<const std::byte> bytes, const ReadOptions& options, ReadResult& result);
 
  private:
   Node& m_definition;

@@ -18,9 +18,11 @@ constexpr std::size_t kParseBlock = 256 * 1024;
 
 }  // namespace
 
+// Grows by the larger of what is asked and what it holds: amortised linear, and never
+// more than twice the text kept, however large the buffer once was.
 char* GrowingBuffer::pRoomGet(std::size_t count) {
   if (m_capacity - m_size < count) {
-    const std::size_t capacity = std::max(m_size + count, 2 * m_capacity);
+    const std::size_t capacity = m_size + std::max(count, m_size);
     std::unique_ptr<char[]> pBytes(new char[capacity]);
     if (m_size != 0) {
       std::memcpy(pBytes.get(), m_pBytes.get(), m_size);
@@ -55,10 +57,22 @@ std::span<char> DocumentReader::roomGet(std::size_t count) {
   return {pRoom, count};
 }
 
+// Of `count` bytes more of input, those within the limit.
+std::size_t DocumentReader::limitedCount(std::size_t count) {
+  const std::size_t left = m_options.m_inputBytesMax - m_inputTaken;
+  if (count > left) {
+    m_boInputCut = true;
+    count = left;
+  }
+  m_inputTaken += count;
+  return count;
+}
+
 bool DocumentReader::boAdded(std::size_t count) {
   if (m_boRefused) {
     return false;
   }
+  count = limitedCount(count);
   try {
     switch (m_decoding) {
       case Decoding::kUtf8:
@@ -75,7 +89,7 @@ bool DocumentReader::boAdded(std::size_t count) {
       }
       case Decoding::kUndecided:
         m_raw.vGrown(count);
-        if (m_raw.sizeGet() < 3) {
+        if (m_raw.sizeGet() < 3 && !m_boInputCut) {
           return true;  // not enough to tell the byte-order mark yet
         }
         vMarkDecide(m_raw.viewGet(), false);
@@ -87,8 +101,9 @@ bool DocumentReader::boAdded(std::size_t count) {
         vRawDecode();
         break;
     }
-    // A fault of the decoding is met at once: nothing after it can make the text go on.
-    if (m_fault || m_view.size() >= m_parseAt) {
+    // A fault of the decoding, or the input's limit, is met at once: nothing after it can
+    // make the text go on.
+    if (m_fault || m_boInputCut || m_view.size() >= m_parseAt) {
       vAdvance(false);
     }
   } catch (const ParseError& error) {
@@ -114,6 +129,7 @@ bool DocumentReader::boEnd() {
 }
 
 bool DocumentReader::boWholeRead(std::string_view input) {
+  input = input.substr(0, limitedCount(input.size()));
   try {
     vMarkDecide(input, true);
     vRestParse();
@@ -127,7 +143,7 @@ bool DocumentReader::boWholeRead(std::string_view input) {
 // Decodes and parses whatever is left once no more input will come.
 void DocumentReader::vRestParse() {
   if (m_decoding == Decoding::kUtf16Le || m_decoding == Decoding::kUtf16Be) {
-    vUtf16Decode(true);
+    vUtf16Decode(!m_boInputCut);  // a unit cut off at the limit is no fault of the input
   }
   vAdvance(true);
 }
@@ -231,20 +247,21 @@ void DocumentReader::vAsciiCheck(std::size_t from) {
 
 // Reads the declaration once it is all there, then parses what there is of the body.
 void DocumentReader::vAdvance(bool boFinal) {
+  // A fault or the limit ends the text early: the parser waits for more there, and then
+  // meets it. The declaration may bring a fault to light.
+  const auto boEnded = [this, boFinal] { return boFinal && !m_fault && !m_boInputCut; };
   if (!m_parser) {
     Declaration declaration;
     try {
-      declaration = declarationRead(m_view, m_start, boFinal && !m_fault);
+      declaration = declarationRead(m_view, m_start, boEnded());
     } catch (const MoreInputNeeded&) {
       vWait(m_start);
       return;
     }
     vEncodingApply(declaration.m_sEncoding, declaration.m_encodingOffset, declaration.m_end);
-    m_parser.emplace(declaration.m_end);
+    m_parser.emplace(declaration.m_end, m_options);
   }
-  // A fault of the decoding ends the text early: the parser waits for more there, and
-  // then meets the fault.
-  if (!m_parser->boParse(m_view, boFinal && !m_fault)) {
+  if (!m_parser->boParse(m_view, boEnded())) {
     vWait(m_parser->resumeOffsetGet());
     vParsedDrop(m_parser->resumeOffsetGet());
   }
@@ -268,6 +285,11 @@ void DocumentReader::vParsedDrop(std::size_t parsed) {
 void DocumentReader::vWait(std::size_t resume) {
   if (m_fault) {
     throw *m_fault;
+  }
+  if (m_boInputCut) {
+    throw ParseError("the input is longer than the limit of " +
+                         std::to_string(m_options.m_inputBytesMax) + " bytes",
+                     m_view.size(), ReadStatus::kInputLimit);
   }
   m_parseAt = std::max(m_view.size() + kParseBlock, resume + 2 * (m_view.size() - resume));
 }

@@ -8,7 +8,8 @@
 // markup, whatever the sizes of the pieces of input.
 //
 // Every form of read uses it: bytes in memory (parsed in place when they are UTF-8), a
-// file, a stream.
+// file, a stream. Input past the read's limit of bytes is never looked at: the text ends
+// there, and the parser refuses the input when it gets there.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,8 @@ class GrowingBuffer {
 
 class DocumentReader {
  public:
+  explicit DocumentReader(const ReadOptions& options) : m_options(options) {}
+
   // Room for up to `count` bytes of input, to be filled and handed over with boAdded.
   std::span<char> roomGet(std::size_t count);
   // The next `count` bytes of input are in the room. False once the input is refused:
@@ -62,6 +65,7 @@ class DocumentReader {
  private:
   enum class Decoding { kUndecided, kUtf8, kUsAscii, kLatin1, kUtf16Le, kUtf16Be };
 
+  std::size_t limitedCount(std::size_t count);
   void vRawDecode();
   void vMarkDecide(std::string_view bytes, bool boInPlace);
   void vEncodingApply(std::string_view sDeclared, std::size_t declaredAt, std::size_t bodyStart);
@@ -73,6 +77,9 @@ class DocumentReader {
   void vParsedDrop(std::size_t parsed);
   bool boRefuse(const ParseError& error);
 
+  ReadOptions m_options;
+  std::size_t m_inputTaken = 0;  // bytes of input taken, at most the limit
+  bool m_boInputCut = false;     // input went past the limit: the text ends there
   Decoding m_decoding = Decoding::kUndecided;
   ByteOrderMark m_mark = ByteOrderMark::kNone;
   GrowingBuffer m_raw;      // input not decoded yet: before the mark is known, UTF-16, Latin-1

@@ -65,10 +65,12 @@ class TextCursor {
     return true;
   }
 
-  // Moves past XML white space (space, TAB, LF, CR); true when there was some.
+  // Moves past XML white space (space, TAB, LF, CR); true when there was some. Stops at
+  // the end of the text without asking for more: a run of white space is whole however
+  // it is cut, so a caller may take the part it has as read.
   bool boWhitespaceSkip() {
     const char* const pStart = m_p;
-    while (!boAtEnd() && boWhitespace(*m_p)) {
+    while (m_p != m_pEnd && boWhitespace(*m_p)) {
       ++m_p;
     }
     return m_p != pStart;

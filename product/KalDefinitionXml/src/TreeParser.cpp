@@ -67,12 +67,13 @@ constexpr bool boNameChar(char32_t c) {
 
 }  // namespace
 
-TreeParser::TreeParser(std::size_t offset) : m_resume(offset) {}
+TreeParser::TreeParser(std::size_t offset, const ReadOptions& options)
+    : m_options(options), m_resume(offset) {}
 
 bool TreeParser::boParse(std::string_view text, bool boFinal) {
   vTextSet(text, m_resume, boFinal);
   try {
-    while (!(m_phase == Phase::kEpilog && boAtEnd())) {
+    while (!(m_phase == Phase::kEpilog && m_skipping == Skipping::kNone && boAtEnd())) {
       vPieceRead();
       m_resume = offsetGet();
     }
@@ -83,8 +84,19 @@ bool TreeParser::boParse(std::string_view text, bool boFinal) {
   return true;
 }
 
-// Reads one piece of markup, or one run of white space, in the current phase.
+// Reads one piece of markup, or one run of white space, in the current phase; or goes on
+// with the comment or processing instruction the last call stopped inside.
 void TreeParser::vPieceRead() {
+  switch (m_skipping) {
+    case Skipping::kComment:
+      vCommentSkip();
+      return;
+    case Skipping::kInstruction:
+      vInstructionBodySkip();
+      return;
+    case Skipping::kNone:
+      break;
+  }
   switch (m_phase) {
     case Phase::kProlog:
       if (!boMiscRead()) {
@@ -133,7 +145,9 @@ void TreeParser::vDocumentElementRead() {
   if (nameRead() != "definition") {
     vFailAt(pMarkup, "the document element must be 'definition'", ReadStatus::kNotThisFormat);
   }
+  vNodeLimitsCheck(pMarkup);
   const bool boEmpty = boAttributesRead(true);
+  ++m_nodes;
   vTextsResolve();
   vItemFill(m_tree.m_root.item());
   if (boEmpty) {
@@ -200,12 +214,30 @@ void TreeParser::vContentPieceRead() {
     if (sName != "node") {
       vFailAt(pMarkup, "unknown element " + sQuoted(sName), ReadStatus::kNotThisFormat);
     }
+    vNodeLimitsCheck(pMarkup);
     const bool boEmpty = boAttributesRead(false);
     Node& child = childAdd(*m_open.back(), pMarkup);
+    ++m_nodes;
     m_tree.m_depth = std::max(m_tree.m_depth, m_open.size());
     if (!boEmpty) {
       m_open.push_back(&child);
     }
+  }
+}
+
+// Refuses the element whose tag starts at `pTag` when it is a node too many or too deep:
+// it would be at the depth m_open.size() (the document element at 0).
+void TreeParser::vNodeLimitsCheck(const char* pTag) const {
+  if (m_nodes == m_options.m_nodesMax) {
+    vFailAt(pTag,
+            "the document has more nodes than the limit of " + std::to_string(m_options.m_nodesMax),
+            ReadStatus::kInputLimit);
+  }
+  if (m_open.size() > m_options.m_depthMax) {
+    vFailAt(pTag,
+            "the document nests deeper than the limit of " + std::to_string(m_options.m_depthMax) +
+                " levels",
+            ReadStatus::kInputLimit);
   }
 }
 
@@ -221,16 +253,19 @@ void TreeParser::vMarkupDeclarationRefuse(const char* pMarkup) {
   vFailAt(pMarkup, "malformed markup after '<!'");
 }
 
-// After "<!--": moves past the comment's end.
+// After "<!--", or where the last call stopped inside the comment: moves past its end.
 void TreeParser::vCommentSkip() {
+  m_skipping = Skipping::kComment;
   for (;;) {
     vCharsSkipTo('-', "a comment");
     const char* const pDashes = m_p;
+    m_resume = offsetGet();  // a "--" cut off is read again whole
     ++m_p;
     if (boSkip("-")) {
       if (!boSkip(">")) {
         vFailAt(pDashes, "'--' is not allowed inside a comment");
       }
+      m_skipping = Skipping::kNone;
       return;
     }
   }
@@ -280,16 +315,27 @@ void TreeParser::vProcessingInstructionSkip() {
   if (!boWhitespaceSkip()) {
     vFail("expected white space or '?>' after the processing instruction's target");
   }
+  vInstructionBodySkip();
+}
+
+// After the processing instruction's target and the white space after it, or where the
+// last call stopped inside it: moves past its end.
+void TreeParser::vInstructionBodySkip() {
+  m_skipping = Skipping::kInstruction;
   for (;;) {
     vCharsSkipTo('?', "a processing instruction");
+    m_resume = offsetGet();  // a "?>" cut off is read again whole
     ++m_p;
     if (boSkip(">")) {
+      m_skipping = Skipping::kNone;
       return;
     }
   }
 }
 
-// Moves over XML characters up to the next `stop`, without passing it.
+// Moves over XML characters up to the next `stop`, without passing it. The characters
+// passed are read for good: at the end of a text that is not final, the next call goes
+// on from where this one stopped, so a long comment or instruction is not held whole.
 void TreeParser::vCharsSkipTo(char stop, const char* sWhere) {
   while (m_p != m_pEnd) {
     const unsigned char c = byteGet();
@@ -299,10 +345,14 @@ void TreeParser::vCharsSkipTo(char stop, const char* sWhere) {
     if ((c >= 0x20 && c < 0x80) || c == '\t' || c == '\n' || c == '\r') {
       ++m_p;
     } else {
+      if (c >= 0x80 && !m_boFinal && m_pEnd - m_p < 4) {
+        break;  // the character may be cut off: it is read again whole
+      }
       vMultiByteCharSkip();
     }
   }
   if (!m_boFinal) {
+    m_resume = offsetGet();
     throw MoreInputNeeded();
   }
   vFail(std::string("unexpected end of input in ") + sWhere);
@@ -404,8 +454,27 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
   }
 }
 
+// Appends the bytes [pRun, p) of a value, which stand for themselves, to `out`.
+void TreeParser::vValueRunAppend(std::string& out, const char* pRun, const char* p) const {
+  out.append(pRun, p);
+  if (out.size() > m_options.m_textBytesMax) {
+    vValueLimitCheck(out, p - (out.size() - m_options.m_textBytesMax));
+  }
+}
+
+// Refuses a value that has grown past the limit with the piece of it at `pPiece`.
+void TreeParser::vValueLimitCheck(const std::string& out, const char* pPiece) const {
+  if (out.size() > m_options.m_textBytesMax) {
+    vFailAt(pPiece,
+            "an attribute value is longer than the limit of " +
+                std::to_string(m_options.m_textBytesMax) + " bytes",
+            ReadStatus::kInputLimit);
+  }
+}
+
 // Reads an attribute value after its opening `quote`, decoding references and
-// normalising literal white space, into `out`.
+// normalising literal white space, into `out`. A value past the limit is refused as soon
+// as that much of it has come.
 void TreeParser::vValueRead(char quote, std::string& out) {
   out.clear();
   const char* p = m_p;
@@ -414,6 +483,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
     p = byteSetFind<kValueSpecials>(p, m_pEnd);
     if (p != m_pEnd && static_cast<unsigned char>(*p) >= 0x80) {
       if (!m_boFinal && m_pEnd - p < 4) {
+        vValueRunAppend(out, pRun, p);
         throw MoreInputNeeded();
       }
       const std::size_t length = multiByteCharLength(p, m_pEnd);
@@ -422,7 +492,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
         continue;
       }
     }
-    out.append(pRun, p);
+    vValueRunAppend(out, pRun, p);
     m_p = p;
     if (boAtEnd()) {
       vFail("unexpected end of input in an attribute value");
@@ -432,6 +502,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
       ++m_p;
       return;
     }
+    const char* const pPiece = m_p;
     switch (c) {
       case '&':
         utf8Append(out, referenceRead());
@@ -456,6 +527,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
       default:
         vMultiByteCharSkip();  // refuses the control character or the malformed bytes
     }
+    vValueLimitCheck(out, pPiece);
     p = m_p;
     pRun = p;
   }

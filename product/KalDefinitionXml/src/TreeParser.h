@@ -4,8 +4,10 @@
 // in a list, so any depth parses in constant stack.
 //
 // The parser takes the text as it arrives. It reads every whole piece of markup it has
-// (a tag, a comment, a processing instruction, a reference, a run of white space) and
-// stops before one that is cut off, to read it again, whole, once more text has come.
+// (a tag, a reference) and stops before one that is cut off, to read it again, whole,
+// once more text has come. White space, comments and processing instructions are read
+// as far as they have come, so the text before the cut is let go of however long they
+// run.
 #pragma once
 
 #include <array>
@@ -26,8 +28,9 @@ struct ParsedTree {
 
 class TreeParser : private TextCursor {
  public:
-  // The body starts at `offset` of the text, just after any XML declaration.
-  explicit TreeParser(std::size_t offset);
+  // The body starts at `offset` of the text, just after any XML declaration. The tree
+  // and its texts are held to the limits of `options`.
+  TreeParser(std::size_t offset, const ReadOptions& options);
 
   // Parses on from where the last call stopped. `text` is all the text so far (it may
   // have moved since the last call, and only grows); `boFinal` says that no more comes.
@@ -44,6 +47,8 @@ class TreeParser : private TextCursor {
 
  private:
   enum class Phase { kProlog, kContent, kEpilog };
+  // The piece the last call stopped inside, to go on with.
+  enum class Skipping { kNone, kComment, kInstruction };
   enum Field { kKey, kId, kName, kDescription, kFieldCount };
 
   void vPieceRead();
@@ -53,9 +58,13 @@ class TreeParser : private TextCursor {
   [[noreturn]] void vMarkupDeclarationRefuse(const char* pMarkup);
   void vCommentSkip();
   void vProcessingInstructionSkip();
+  void vInstructionBodySkip();
   const char* pNameCharsSkip(const char* p, bool boStart);
   void vCharsSkipTo(char stop, const char* sWhere);
   void vMultiByteCharSkip();
+  void vNodeLimitsCheck(const char* pTag) const;
+  void vValueRunAppend(std::string& out, const char* pRun, const char* p) const;
+  void vValueLimitCheck(const std::string& out, const char* pPiece) const;
   std::string_view nameRead();
   bool boAttributesRead(bool boDocumentElement);
   void vValueRead(char quote, std::string& out);
@@ -64,8 +73,11 @@ class TreeParser : private TextCursor {
   void vItemFill(Item& item) const;
   Node& childAdd(Node& parent, const char* pTag);
 
+  ReadOptions m_options;
   ParsedTree m_tree;
+  std::size_t m_nodes = 0;
   Phase m_phase = Phase::kProlog;
+  Skipping m_skipping = Skipping::kNone;
   std::vector<Node*> m_open;  // the elements open in the content, innermost last
   std::size_t m_resume;
 

@@ -45,7 +45,7 @@ bool boCannotOpen(ReadResult& result, std::string sMessage) {
 
 }  // namespace
 
-bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
+bool XmlDocument::boRead(std::string_view path, const ReadOptions& options, ReadResult& result) {
   const auto boFail = [&result, path](const char* sWhat) {
     return boCannotOpen(result,
                         std::string(sWhat) + " " + sQuoted(path) + ": " + std::strerror(errno));
@@ -54,29 +54,42 @@ bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
   if (!file.boValid()) {
     return boFail("cannot open");
   }
-  DocumentReader reader;
+  DocumentReader reader(options);
   const bool boRead = boDescriptorRead(file.get(), reader, "cannot read " + sQuoted(path), result);
   return boTreeApply(boRead, m_definition, reader, result);
 }
 
 // Works on the stream's buffer directly: the stream's own members would catch the
 // buffer's exceptions, which must reach the caller.
-bool XmlDocument::boRead(std::istream& stream, ReadResult& result) {
+bool XmlDocument::boRead(std::istream& stream, const ReadOptions& options, ReadResult& result) {
   std::streambuf* const pBuffer = stream.rdbuf();
   if (pBuffer == nullptr) {
     return boCannotOpen(result, "the stream has no buffer");
   }
-  DocumentReader reader;
+  DocumentReader reader(options);
   const bool boRead = boBufferRead(*pBuffer, reader, result);
   return boTreeApply(boRead, m_definition, reader, result);
 }
 
-bool XmlDocument::boRead(std::span<const std::byte> bytes, ReadResult& result) {
-  DocumentReader reader;
+bool XmlDocument::boRead(std::span<const std::byte> bytes, const ReadOptions& options,
+                         ReadResult& result) {
+  DocumentReader reader(options);
   const bool boRead =
       reader.boWholeRead({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   result = reader.resultGet();
   return boTreeApply(boRead, m_definition, reader, result);
+}
+
+bool XmlDocument::boRead(std::string_view path, ReadResult& result) {
+  return boRead(path, ReadOptions(), result);
+}
+
+bool XmlDocument::boRead(std::istream& stream, ReadResult& result) {
+  return boRead(stream, ReadOptions(), result);
+}
+
+bool XmlDocument::boRead(std::span<const std::byte> bytes, ReadResult& result) {
+  return boRead(bytes, ReadOptions(), result);
 }
 
 bool XmlDocument::boRead(std::string_view path) {
