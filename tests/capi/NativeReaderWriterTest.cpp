@@ -1,0 +1,203 @@
+// Loads and saves without callbacks: a reader fed by the host with its full result and
+// limits, a writer handing out blocks, the tree refusing changes for as long as either
+// lives, and a save to a file that says why it failed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "KalDefinitionNative.h"
+#include "NativeCall.h"
+#include "support/TreePicture.h"
+
+namespace {
+
+using kal::test::childAdd;
+using kal::test::Tree;
+using kal::test::units;
+
+std::string picture(kal_node* node) {
+  return kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(node));
+}
+
+const uint8_t* bytesOf(const std::string& text) {
+  return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+// Every block of `node`'s document.
+std::string written(const Tree& tree, kal_node* node) {
+  kal_writer* writer = nullptr;
+  EXPECT_EQ(kal_writer_create(tree.get(), node, &writer), KAL_STATUS_OK);
+  std::string document;
+  const uint8_t* bytes = nullptr;
+  int32_t count = 0;
+  while (kal_writer_next(writer, &bytes, &count) == KAL_STATUS_OK && count > 0) {
+    document.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  }
+  kal_writer_destroy(writer);
+  return document;
+}
+
+kal_status textSet(const Tree& tree, kal_node* node) {
+  return kal_item_text_set(tree.get(), kal_node_item(node), KAL_FIELD_NAME, units(u"x"), 1);
+}
+
+TEST(NativeReaderTest, FedInPiecesReadsTheDocumentAndHoldsTheTreeUntilDestroyed) {
+  Tree source;
+  for (int i = 0; i < 2000; ++i) {
+    childAdd(source, source.root(),
+             u"child-" + std::u16string(1, char16_t(u'A' + i % 26)) +
+                 std::u16string(static_cast<std::size_t>(i / 26), u'z'));
+  }
+  const std::string document = written(source, source.root());
+  Tree target;
+  const long long before = kal_records_live_count();
+  kal_reader* reader = nullptr;
+  ASSERT_EQ(kal_reader_create(target.get(), target.root(), nullptr, &reader), KAL_STATUS_OK);
+  EXPECT_EQ(kal_records_live_count(), before + 1);
+  for (std::size_t at = 0; at < document.size(); at += 1000) {
+    int32_t boMore = 0;
+    const auto count = static_cast<int32_t>(std::min<std::size_t>(1000, document.size() - at));
+    ASSERT_EQ(kal_reader_feed(reader, bytesOf(document) + at, count, &boMore), KAL_STATUS_OK);
+    EXPECT_EQ(boMore, 1);
+    EXPECT_EQ(textSet(target, target.root()), KAL_STATUS_TREE_BUSY);
+  }
+  kal_read_result result{};
+  ASSERT_EQ(kal_reader_finish(reader, &result), KAL_STATUS_OK);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.messageLength, 0);
+  EXPECT_EQ(picture(target.root()), picture(source.root()));
+  EXPECT_EQ(textSet(target, target.root()), KAL_STATUS_TREE_BUSY);
+  kal_reader_destroy(reader);
+  EXPECT_EQ(kal_records_live_count(), before);
+  EXPECT_EQ(textSet(target, target.root()), KAL_STATUS_OK);
+}
+
+TEST(NativeReaderTest, RefusedInputGivesItsPlaceAndMessageAndChangesNothing) {
+  const std::string document =
+      "<definition>\n  <node id=\"a\"/>\n  <node id=\"a\"/>\n</definition>";
+  Tree tree;
+  childAdd(tree, tree.root(), u"kept");
+  const std::string sBefore = picture(tree.root());
+  for (const bool boWhole : {false, true}) {
+    kal_reader* reader = nullptr;
+    ASSERT_EQ(kal_reader_create(tree.get(), tree.root(), nullptr, &reader), KAL_STATUS_OK);
+    kal_read_result result{};
+    if (boWhole) {
+      ASSERT_EQ(kal_reader_read_all(reader, bytesOf(document),
+                                    static_cast<int64_t>(document.size()), &result),
+                KAL_STATUS_OK);
+    } else {
+      int32_t boMore = 1;
+      for (std::size_t at = 0; at < document.size() && boMore != 0; ++at) {
+        ASSERT_EQ(kal_reader_feed(reader, bytesOf(document) + at, 1, &boMore), KAL_STATUS_OK);
+      }
+      ASSERT_EQ(kal_reader_finish(reader, &result), KAL_STATUS_OK);
+    }
+    EXPECT_EQ(result.status, KAL_READ_DUPLICATE_KEY);
+    EXPECT_EQ(std::vector<int64_t>({result.line, result.column, result.offset}),
+              std::vector<int64_t>({3, 3, 32}));
+    EXPECT_EQ(std::string(result.message, static_cast<std::size_t>(result.messageLength)),
+              "duplicate key 'a'");
+    kal_reader_destroy(reader);
+  }
+  EXPECT_EQ(picture(tree.root()), sBefore);
+}
+
+TEST(NativeReaderTest, LimitsRefuseTheInputPastThem) {
+  const std::string document = "<definition><node id=\"a\"/></definition>";
+  const kal_read_limits limits{
+      .inputBytesMax = -1, .textBytesMax = -1, .depthMax = 0, .nodesMax = -1};
+  Tree tree;
+  kal_reader* reader = nullptr;
+  ASSERT_EQ(kal_reader_create(tree.get(), tree.root(), &limits, &reader), KAL_STATUS_OK);
+  kal_read_result result{};
+  ASSERT_EQ(kal_reader_read_all(reader, bytesOf(document), static_cast<int64_t>(document.size()),
+                                &result),
+            KAL_STATUS_OK);
+  EXPECT_EQ(result.status, KAL_READ_INPUT_LIMIT);
+  EXPECT_EQ(result.offset, 12);
+  kal_reader_destroy(reader);
+}
+
+TEST(NativeReaderTest, AReaderCannotStartOnABusyTree) {
+  Tree tree;
+  kal_writer* writer = nullptr;
+  ASSERT_EQ(kal_writer_create(tree.get(), tree.root(), &writer), KAL_STATUS_OK);
+  kal_reader* reader = nullptr;
+  EXPECT_EQ(kal_reader_create(tree.get(), tree.root(), nullptr, &reader), KAL_STATUS_TREE_BUSY);
+  kal_writer_destroy(writer);
+  int32_t boMore = 0;
+  ASSERT_EQ(kal_reader_create(tree.get(), tree.root(), nullptr, &reader), KAL_STATUS_OK);
+  EXPECT_EQ(kal_reader_feed(reader, nullptr, -1, &boMore), KAL_STATUS_OTHER);
+  kal_reader_destroy(reader);
+  kal_reader_destroy(nullptr);
+  kal_writer_destroy(nullptr);
+}
+
+// A writer given up half-way holds the tree until it is destroyed, and then nothing more.
+TEST(NativeWriterTest, BlocksAreTheStreamDocumentAndTheTreeIsHeldBetweenThem) {
+  Tree tree;
+  const std::u16string sName(60000, u'&');
+  for (int i = 0; i < 8; ++i) {
+    childAdd(tree, tree.root(), u"child-" + std::u16string(1, char16_t(u'A' + i)), sName);
+  }
+  kal_writer* writer = nullptr;
+  ASSERT_EQ(kal_writer_create(tree.get(), tree.root(), &writer), KAL_STATUS_OK);
+  const uint8_t* bytes = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(kal_writer_next(writer, &bytes, &count), KAL_STATUS_OK);
+  EXPECT_GT(count, 0);
+  EXPECT_LE(count, 64 * 1024);
+  EXPECT_EQ(textSet(tree, tree.root()), KAL_STATUS_TREE_BUSY);
+  kal_writer_destroy(writer);
+  EXPECT_EQ(textSet(tree, tree.root()), KAL_STATUS_OK);
+  EXPECT_GT(written(tree, tree.root()).size(), 8u * 300000);
+}
+
+class NativeSaveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char sPattern[] = "/tmp/kal-native-save-XXXXXX";
+    ASSERT_NE(::mkdtemp(sPattern), nullptr);
+    m_sDirectory = sPattern;
+  }
+  void TearDown() override {
+    std::remove((m_sDirectory + "/saved.xml").c_str());
+    ::rmdir((m_sDirectory + "/sub").c_str());
+    ::rmdir(m_sDirectory.c_str());
+  }
+
+  kal_status save(const std::string& sPath) {
+    return kal_node_save_file(m_tree.root(), sPath.data(), static_cast<int32_t>(sPath.size()));
+  }
+
+  Tree m_tree;
+  std::string m_sDirectory;
+};
+
+TEST_F(NativeSaveFileTest, SavesAsTheHostApiDoes) {
+  childAdd(m_tree, m_tree.root(), u"a", u"A");
+  ASSERT_EQ(save(m_sDirectory + "/saved.xml"), KAL_STATUS_OK);
+  std::FILE* pFile = std::fopen((m_sDirectory + "/saved.xml").c_str(), "rb");
+  ASSERT_NE(pFile, nullptr);
+  std::string content(4096, '\0');
+  content.resize(std::fread(content.data(), 1, content.size(), pFile));
+  std::fclose(pFile);
+  EXPECT_EQ(content, written(m_tree, m_tree.root()));
+}
+
+TEST_F(NativeSaveFileTest, FailureSaysWhyWithTheNameAndTheSystemsText) {
+  const std::string sMissing = m_sDirectory + "/missing/saved.xml";
+  EXPECT_EQ(save(sMissing), KAL_STATUS_FILE_DIRECTORY_NOT_FOUND);
+  EXPECT_EQ(kal::test::lastMessage(), "cannot save '" + sMissing + "': No such file or directory");
+  ASSERT_EQ(::mkdir((m_sDirectory + "/sub").c_str(), 0700), 0);
+  EXPECT_EQ(save(m_sDirectory + "/sub"), KAL_STATUS_FILE_ACCESS_DENIED);
+  EXPECT_EQ(save(m_sDirectory + "/" + std::string(300, 'n')), KAL_STATUS_FILE_PATH_TOO_LONG);
+  EXPECT_EQ(save("/dev/null"), KAL_STATUS_FILE_FAILED);
+}
+
+}  // namespace
