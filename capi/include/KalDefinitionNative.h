@@ -301,10 +301,6 @@ KAL_NATIVE_API kal_status kal_reader_feed(kal_reader* reader, const uint8_t* byt
 /* The input has ended: reads what is left, merges a document into the node and fills
  * *result. REQUIRES: called once; nothing fed after it. */
 KAL_NATIVE_API kal_status kal_reader_finish(kal_reader* reader, kal_read_result* result);
-/* Reads `bytes` as the whole input, in place, and fills *result, instead of kal_reader_feed
- * and kal_reader_finish. REQUIRES: nothing fed before; called once. */
-KAL_NATIVE_API kal_status kal_reader_read_all(kal_reader* reader, const uint8_t* bytes,
-                                              int64_t count, kal_read_result* result);
 /* Releases a reader; does nothing for null. */
 KAL_NATIVE_API void kal_reader_destroy(kal_reader* reader);
 

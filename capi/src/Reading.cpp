@@ -86,7 +86,7 @@ void vResultSet(const Reader& reader, kal_read_result* result) {
                  static_cast<int32_t>(std::min<std::size_t>(read.m_sMessage.size(), INT32_MAX))};
 }
 
-std::span<const std::byte> bytesOf(const uint8_t* bytes, int64_t count) {
+std::span<const std::byte> bytesOf(const uint8_t* bytes, int32_t count) {
   if (count < 0) {
     throw std::invalid_argument("a negative count of input bytes");
   }
@@ -120,16 +120,6 @@ kal_status kal_reader_finish(kal_reader* reader, kal_read_result* result) {
   return statusGuard([&] {
     Reader& state = readerOf(reader);
     state.m_reader.boFinish(state.m_node);
-    vResultSet(state, result);
-    return KAL_STATUS_OK;
-  });
-}
-
-kal_status kal_reader_read_all(kal_reader* reader, const uint8_t* bytes, int64_t count,
-                               kal_read_result* result) {
-  return statusGuard([&] {
-    Reader& state = readerOf(reader);
-    state.m_reader.boWholeRead(bytesOf(bytes, count), state.m_node);
     vResultSet(state, result);
     return KAL_STATUS_OK;
   });

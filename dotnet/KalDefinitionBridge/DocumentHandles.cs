@@ -69,12 +69,12 @@ internal sealed unsafe class DocumentReader : TreeStreamHandle
         new(tree, node, settings, handleName);
 
     /// <summary>Hands over the next bytes; false once the input is refused and no more is needed.</summary>
-    internal bool Feed(byte[] block, int count)
+    internal bool Feed(ReadOnlySpan<byte> input)
     {
         int boMore;
-        fixed (byte* bytes = block)
+        fixed (byte* bytes = input)
         {
-            Ensure.Ok(NativeMethods.kal_reader_feed(handle, bytes, count, out boMore));
+            Ensure.Ok(NativeMethods.kal_reader_feed(handle, bytes, input.Length, out boMore));
         }
         GC.KeepAlive(this);
         return boMore != 0;
@@ -85,25 +85,6 @@ internal sealed unsafe class DocumentReader : TreeStreamHandle
     internal void Finish(string? fileName)
     {
         Ensure.Ok(NativeMethods.kal_reader_finish(handle, out ReadResult result));
-        Accepted(result, fileName);
-    }
-
-    /// <summary>Reads <paramref name="document"/> as the whole input.</summary>
-    /// <exception cref="DefinitionReadException">The document was refused.</exception>
-    internal void ReadAll(ReadOnlySpan<byte> document)
-    {
-        ReadResult result;
-        fixed (byte* bytes = document)
-        {
-            Ensure.Ok(NativeMethods.kal_reader_read_all(handle, bytes, document.Length, out result));
-        }
-        Accepted(result, null);
-    }
-
-    protected override void Destroy(IntPtr native) => NativeMethods.kal_reader_destroy(native);
-
-    private void Accepted(ReadResult result, string? fileName)
-    {
         if (result.Status != 0)
         {
             string message = Encoding.UTF8.GetString(result.Message, result.MessageLength);
@@ -113,6 +94,8 @@ internal sealed unsafe class DocumentReader : TreeStreamHandle
         }
         GC.KeepAlive(this);
     }
+
+    protected override void Destroy(IntPtr native) => NativeMethods.kal_reader_destroy(native);
 
     private static int Clamped(long place) => (int)Math.Min(place, int.MaxValue);
 }

@@ -98,9 +98,6 @@ internal static unsafe partial class NativeMethods
     internal static extern Status kal_reader_finish(IntPtr reader, out ReadResult result);
 
     [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
-    internal static extern Status kal_reader_read_all(IntPtr reader, byte* bytes, long count, out ReadResult result);
-
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
     internal static extern void kal_reader_destroy(IntPtr reader);
 
     [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]

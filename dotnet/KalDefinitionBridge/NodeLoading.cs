@@ -45,7 +45,8 @@ public partial class Node
 
     /// <summary>
     /// Loads the document held in <paramref name="document"/> (in any encoding the reader
-    /// accepts) into a new tree and returns its root, owning; UTF-8 is read in place.
+    /// accepts) into a new tree and returns its root, owning. The reader takes it in blocks of
+    /// 64 KiB, as from a stream.
     /// </summary>
     /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
     public static Node Load(ReadOnlySpan<byte> document) => Load(document, null);
@@ -57,7 +58,14 @@ public partial class Node
         try
         {
             using DocumentReader reader = root.ReaderOpen(settings);
-            reader.ReadAll(document);
+            for (int at = 0; at < document.Length; at += DocumentBlock.Size)
+            {
+                if (!reader.Feed(document.Slice(at, Math.Min(DocumentBlock.Size, document.Length - at))))
+                {
+                    break;
+                }
+            }
+            reader.Finish(null);
         }
         catch
         {
@@ -111,7 +119,7 @@ public partial class Node
                 {
                     cancellationToken.ThrowIfCancellationRequested();
                     int count = await StreamBlocks.ReadAsync(stream, block, cancellationToken).ConfigureAwait(false);
-                    if (count == 0 || !reader.Feed(block, count))
+                    if (count == 0 || !reader.Feed(new ReadOnlySpan<byte>(block, 0, count)))
                     {
                         break;
                     }
@@ -148,7 +156,7 @@ public partial class Node
     private static void FeedAll(Stream stream, DocumentReader reader)
     {
         byte[] block = new byte[DocumentBlock.Size];
-        for (int count; (count = stream.Read(block, 0, block.Length)) != 0 && reader.Feed(block, count);)
+        for (int count; (count = stream.Read(block, 0, block.Length)) != 0 && reader.Feed(new ReadOnlySpan<byte>(block, 0, count));)
         {
         }
     }

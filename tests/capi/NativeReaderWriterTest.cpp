@@ -82,21 +82,17 @@ TEST(NativeReaderTest, RefusedInputGivesItsPlaceAndMessageAndChangesNothing) {
   Tree tree;
   childAdd(tree, tree.root(), u"kept");
   const std::string sBefore = picture(tree.root());
-  for (const bool boWhole : {false, true}) {
+  for (const std::size_t piece : {std::size_t{1}, document.size()}) {
     kal_reader* reader = nullptr;
     ASSERT_EQ(kal_reader_create(tree.get(), tree.root(), nullptr, &reader), KAL_STATUS_OK);
     kal_read_result result{};
-    if (boWhole) {
-      ASSERT_EQ(kal_reader_read_all(reader, bytesOf(document),
-                                    static_cast<int64_t>(document.size()), &result),
-                KAL_STATUS_OK);
-    } else {
-      int32_t boMore = 1;
-      for (std::size_t at = 0; at < document.size() && boMore != 0; ++at) {
-        ASSERT_EQ(kal_reader_feed(reader, bytesOf(document) + at, 1, &boMore), KAL_STATUS_OK);
-      }
-      ASSERT_EQ(kal_reader_finish(reader, &result), KAL_STATUS_OK);
+    int32_t boMore = 1;
+    for (std::size_t at = 0; at < document.size() && boMore != 0; at += piece) {
+      ASSERT_EQ(
+          kal_reader_feed(reader, bytesOf(document) + at, static_cast<int32_t>(piece), &boMore),
+          KAL_STATUS_OK);
     }
+    ASSERT_EQ(kal_reader_finish(reader, &result), KAL_STATUS_OK);
     EXPECT_EQ(result.status, KAL_READ_DUPLICATE_KEY);
     EXPECT_EQ(std::vector<int64_t>({result.line, result.column, result.offset}),
               std::vector<int64_t>({3, 3, 32}));
@@ -114,10 +110,13 @@ TEST(NativeReaderTest, LimitsRefuseTheInputPastThem) {
   Tree tree;
   kal_reader* reader = nullptr;
   ASSERT_EQ(kal_reader_create(tree.get(), tree.root(), &limits, &reader), KAL_STATUS_OK);
+  int32_t boMore = 1;
+  ASSERT_EQ(
+      kal_reader_feed(reader, bytesOf(document), static_cast<int32_t>(document.size()), &boMore),
+      KAL_STATUS_OK);
+  EXPECT_EQ(boMore, 0);
   kal_read_result result{};
-  ASSERT_EQ(kal_reader_read_all(reader, bytesOf(document), static_cast<int64_t>(document.size()),
-                                &result),
-            KAL_STATUS_OK);
+  ASSERT_EQ(kal_reader_finish(reader, &result), KAL_STATUS_OK);
   EXPECT_EQ(result.status, KAL_READ_INPUT_LIMIT);
   EXPECT_EQ(result.offset, 12);
   kal_reader_destroy(reader);

@@ -1,4 +1,4 @@
-// IncrementalReader: fed in pieces of any size, or given the whole input, it reads what a
+// IncrementalReader: fed in pieces of any size, it reads what a
 // stream read reads and refuses what it refuses, at the same place; the node changes only
 // when the input has ended and held a document.
 #include <gtest/gtest.h>
@@ -60,11 +60,6 @@ TEST_P(IncrementalCorpusTest, ReadsAndRefusesAsAStreamReadDoes) {
     vResultsEqual(reader.resultGet(), expected);
     EXPECT_EQ(treePicture(node), boExpected ? treePicture(streamed) : sBefore);
   }
-  Node whole;
-  childAdd(whole, "kept", "kept");
-  IncrementalReader reader;
-  EXPECT_EQ(reader.boWholeRead(bytesOf(document.m_document), whole), boExpected);
-  vResultsEqual(reader.resultGet(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, IncrementalCorpusTest, ::testing::ValuesIn(corpusGet()),

@@ -1,7 +1,6 @@
 #include "kal/definition/xml/IncrementalReader.h"
 
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "DocumentReader.h"
@@ -43,12 +42,6 @@ bool IncrementalReader::boFeed(std::span<const std::byte> bytes) {
 bool IncrementalReader::boFinish(Node& node) {
   State& state = *m_pState;
   return state.boApplied(!state.m_boRefused && state.m_reader.boEnd(), node);
-}
-
-bool IncrementalReader::boWholeRead(std::span<const std::byte> bytes, Node& node) {
-  State& state = *m_pState;
-  const std::string_view input(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return state.boApplied(state.m_reader.boWholeRead(input), node);
 }
 
 const ReadResult& IncrementalReader::resultGet() const {

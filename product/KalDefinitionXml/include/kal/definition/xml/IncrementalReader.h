@@ -31,9 +31,6 @@ class IncrementalReader {
   // The input has ended: true when it held a document, which is then merged into `node`.
   // REQUIRES: called once; nothing fed after it.
   bool boFinish(Node& node);
-  // Reads `bytes` as the whole input, in place, instead of boFeed and boFinish.
-  // REQUIRES: nothing fed before; called once.
-  bool boWholeRead(std::span<const std::byte> bytes, Node& node);
 
   // Why the input was refused; the default result while it is not.
   const ReadResult& resultGet() const;
