@@ -23,7 +23,7 @@ public partial class Node
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
         using FileStream file = File.OpenRead(path);
-        return Loaded(settings, path, reader => FeedAll(file, reader));
+        return Loaded(settings, path, file, default);
     }
 
     /// <summary>
@@ -40,7 +40,7 @@ public partial class Node
     public static Node Load(Stream stream, DefinitionReadSettings? settings)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
-        return Loaded(settings, null, reader => FeedAll(stream, reader));
+        return Loaded(settings, null, stream, default);
     }
 
     /// <summary>
@@ -52,28 +52,8 @@ public partial class Node
     public static Node Load(ReadOnlySpan<byte> document) => Load(document, null);
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/> within the limits of <paramref name="settings"/> (null: none).</summary>
-    public static Node Load(ReadOnlySpan<byte> document, DefinitionReadSettings? settings)
-    {
-        var root = new Node();
-        try
-        {
-            using DocumentReader reader = root.ReaderOpen(settings);
-            for (int at = 0; at < document.Length; at += DocumentBlock.Size)
-            {
-                if (!reader.Feed(document.Slice(at, Math.Min(DocumentBlock.Size, document.Length - at))))
-                {
-                    break;
-                }
-            }
-            reader.Finish(null);
-        }
-        catch
-        {
-            root.Dispose();
-            throw;
-        }
-        return root;
-    }
+    public static Node Load(ReadOnlySpan<byte> document, DefinitionReadSettings? settings) =>
+        Loaded(settings, null, null, document);
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/>.</summary>
     /// <exception cref="ArgumentNullException"><paramref name="document"/> is null.</exception>
@@ -135,13 +115,21 @@ public partial class Node
         return root;
     }
 
-    private static Node Loaded(DefinitionReadSettings? settings, string? fileName, Action<DocumentReader> feed)
+    // A new tree from `stream`, or from `document` when there is no stream.
+    private static Node Loaded(DefinitionReadSettings? settings, string? fileName, Stream? stream, ReadOnlySpan<byte> document)
     {
         var root = new Node();
         try
         {
             using DocumentReader reader = root.ReaderOpen(settings);
-            feed(reader);
+            if (stream is null)
+            {
+                FeedAll(document, reader);
+            }
+            else
+            {
+                FeedAll(stream, reader);
+            }
             reader.Finish(fileName);
         }
         catch
@@ -158,6 +146,18 @@ public partial class Node
         byte[] block = new byte[DocumentBlock.Size];
         for (int count; (count = stream.Read(block, 0, block.Length)) != 0 && reader.Feed(new ReadOnlySpan<byte>(block, 0, count));)
         {
+        }
+    }
+
+    // Hands the bytes over a block at a time, until the reader has refused the input.
+    private static void FeedAll(ReadOnlySpan<byte> document, DocumentReader reader)
+    {
+        for (int at = 0; at < document.Length; at += DocumentBlock.Size)
+        {
+            if (!reader.Feed(document.Slice(at, Math.Min(DocumentBlock.Size, document.Length - at))))
+            {
+                break;
+            }
         }
     }
 

@@ -1,11 +1,8 @@
 // Loads and saves without callbacks: a reader fed by the host with its full result and
-// limits, a writer handing out blocks, the tree refusing changes for as long as either
-// lives, and a save to a file that says why it failed.
+// limits, a writer handing out blocks, and the tree refusing changes for as long as either
+// lives.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@ namespace {
 using kal::test::childAdd;
 using kal::test::Tree;
 using kal::test::units;
+using kal::test::written;
 
 std::string picture(kal_node* node) {
   return kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(node));
@@ -25,20 +23,6 @@ std::string picture(kal_node* node) {
 
 const uint8_t* bytesOf(const std::string& text) {
   return reinterpret_cast<const uint8_t*>(text.data());
-}
-
-// Every block of `node`'s document.
-std::string written(const Tree& tree, kal_node* node) {
-  kal_writer* writer = nullptr;
-  EXPECT_EQ(kal_writer_create(tree.get(), node, &writer), KAL_STATUS_OK);
-  std::string document;
-  const uint8_t* bytes = nullptr;
-  int32_t count = 0;
-  while (kal_writer_next(writer, &bytes, &count) == KAL_STATUS_OK && count > 0) {
-    document.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-  }
-  kal_writer_destroy(writer);
-  return document;
 }
 
 kal_status textSet(const Tree& tree, kal_node* node) {
@@ -155,48 +139,6 @@ TEST(NativeWriterTest, BlocksAreTheStreamDocumentAndTheTreeIsHeldBetweenThem) {
   kal_writer_destroy(writer);
   EXPECT_EQ(textSet(tree, tree.root()), KAL_STATUS_OK);
   EXPECT_GT(written(tree, tree.root()).size(), 8u * 300000);
-}
-
-class NativeSaveFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char sPattern[] = "/tmp/kal-native-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(sPattern), nullptr);
-    m_sDirectory = sPattern;
-  }
-  void TearDown() override {
-    std::remove((m_sDirectory + "/saved.xml").c_str());
-    ::rmdir((m_sDirectory + "/sub").c_str());
-    ::rmdir(m_sDirectory.c_str());
-  }
-
-  kal_status save(const std::string& sPath) {
-    return kal_node_save_file(m_tree.root(), sPath.data(), static_cast<int32_t>(sPath.size()));
-  }
-
-  Tree m_tree;
-  std::string m_sDirectory;
-};
-
-TEST_F(NativeSaveFileTest, SavesAsTheHostApiDoes) {
-  childAdd(m_tree, m_tree.root(), u"a", u"A");
-  ASSERT_EQ(save(m_sDirectory + "/saved.xml"), KAL_STATUS_OK);
-  std::FILE* pFile = std::fopen((m_sDirectory + "/saved.xml").c_str(), "rb");
-  ASSERT_NE(pFile, nullptr);
-  std::string content(4096, '\0');
-  content.resize(std::fread(content.data(), 1, content.size(), pFile));
-  std::fclose(pFile);
-  EXPECT_EQ(content, written(m_tree, m_tree.root()));
-}
-
-TEST_F(NativeSaveFileTest, FailureSaysWhyWithTheNameAndTheSystemsText) {
-  const std::string sMissing = m_sDirectory + "/missing/saved.xml";
-  EXPECT_EQ(save(sMissing), KAL_STATUS_FILE_DIRECTORY_NOT_FOUND);
-  EXPECT_EQ(kal::test::lastMessage(), "cannot save '" + sMissing + "': No such file or directory");
-  ASSERT_EQ(::mkdir((m_sDirectory + "/sub").c_str(), 0700), 0);
-  EXPECT_EQ(save(m_sDirectory + "/sub"), KAL_STATUS_FILE_ACCESS_DENIED);
-  EXPECT_EQ(save(m_sDirectory + "/" + std::string(300, 'n')), KAL_STATUS_FILE_PATH_TOO_LONG);
-  EXPECT_EQ(save("/dev/null"), KAL_STATUS_FILE_FAILED);
 }
 
 }  // namespace
