@@ -77,6 +77,19 @@ enum {
   KAL_STATUS_TREE_BUSY = 9
 };
 
+/* Why a file could not be saved (kal_node_save_file); the message names the file and gives
+ * the system's own text for its error (errno, or on Windows the last error). */
+enum {
+  /* Permission denied, a read-only file, or a target that is a directory. */
+  KAL_STATUS_FILE_ACCESS_DENIED = 10,
+  /* A directory of the path does not exist, or is no directory. */
+  KAL_STATUS_FILE_DIRECTORY_NOT_FOUND = 11,
+  /* The path, or one of its names, is too long for the system. */
+  KAL_STATUS_FILE_PATH_TOO_LONG = 12,
+  /* Any other error of the system: no space left, a read-only file system, an I/O error. */
+  KAL_STATUS_FILE_FAILED = 13
+};
+
 /* Opaque: a tree (its root node and what the interface keeps about the tree),
  * kal::definition::Node and kal::definition::Item. */
 typedef struct kal_tree kal_tree;
@@ -95,8 +108,8 @@ KAL_NATIVE_API const char* kal_last_error_message(int32_t* length);
  * offset), or -1 when its last failure was of another kind. Never fails. */
 KAL_NATIVE_API int64_t kal_last_error_index(void);
 
-/* How many trees and free-standing items are alive, in the whole process: made and not yet
- * destroyed. Never fails. */
+/* How many trees, free-standing items, readers and writers are alive, in the whole process:
+ * made and not yet destroyed. Never fails. */
 KAL_NATIVE_API int64_t kal_records_live_count(void);
 
 /* Text conversion through the product's converter (strict: ill-formed input is refused with
@@ -220,6 +233,92 @@ KAL_NATIVE_API kal_status kal_node_write_stream(kal_tree* tree, kal_node* node,
                                                 kal_stream_writable_fn writable,
                                                 kal_stream_write_fn write, void* context,
                                                 int32_t* boResult);
+
+/* Loading and saving without callbacks, for hosts that move the bytes themselves (from an
+ * asynchronous stream, say): a reader the host feeds with the input, a writer that hands out
+ * the document a block at a time, and a save to a file that says why it failed. A reader or
+ * writer counts as a stream load or save on its tree from its creation to its destruction,
+ * so the tree refuses changes with KAL_STATUS_TREE_BUSY all that time, between the calls
+ * too. REQUIRES: a reader or writer is destroyed before its tree. */
+
+/* Why a read refused its input (kal_read_result.status, 0 for a document that was read). */
+typedef int32_t kal_read_status;
+enum {
+  /* The input is not well-formed XML. */
+  KAL_READ_NOT_WELL_FORMED = 1,
+  /* Well-formed, but not a definition document of format 1. */
+  KAL_READ_NOT_THIS_FORMAT = 2,
+  /* An encoding the reader does not read, or one at odds with the byte-order mark. */
+  KAL_READ_UNSUPPORTED_ENCODING = 3,
+  /* Two children of one node have the same key. */
+  KAL_READ_DUPLICATE_KEY = 4,
+  /* The input goes past one of the read's limits (kal_read_limits). */
+  KAL_READ_INPUT_LIMIT = 5
+};
+
+/* The outcome of a read. For a refused input: where the piece of input the message is about
+ * starts, by line and column (from 1, columns in characters) and by offset (bytes from the
+ * start of the input), and the reader's message in UTF-8, which belongs to the reader and
+ * stays valid until it is destroyed. For a document that was read: status 0, the rest 0. */
+typedef struct kal_read_result {
+  kal_read_status status;
+  int64_t line;
+  int64_t column;
+  int64_t offset;
+  const char* message;
+  int32_t messageLength;
+} kal_read_result;
+
+/* Limits on what one read may take, for input from sources that are not trusted; a
+ * negative limit is none. Input that goes past one is refused with KAL_READ_INPUT_LIMIT at
+ * the first byte past it. */
+typedef struct kal_read_limits {
+  /* Bytes of input, before any decoding (a byte-order mark included). */
+  int64_t inputBytesMax;
+  /* Bytes of one attribute value once its references are decoded (for a -base64 value, its
+   * base64 form). */
+  int64_t textBytesMax;
+  /* Levels of nodes below the document element: 0 allows the document element alone. */
+  int64_t depthMax;
+  /* Nodes, the document element among them. */
+  int64_t nodesMax;
+} kal_read_limits;
+
+typedef struct kal_reader kal_reader;
+typedef struct kal_writer kal_writer;
+
+/* A reader of a document into `node` of `tree`, which merges the document into the node
+ * when its input has ended (as kal_node_read_stream does); a refused input, or a reader
+ * destroyed before kal_reader_finish, leaves the node as it was. `limits` may be null for
+ * none. On success *reader is a new reader the caller owns. */
+KAL_NATIVE_API kal_status kal_reader_create(kal_tree* tree, kal_node* node,
+                                            const kal_read_limits* limits, kal_reader** reader);
+/* Takes the next `count` bytes of input (count >= 0). *boMore is 1 while more input can be
+ * taken and 0 once the input is refused: then there is no need to read further, and
+ * kal_reader_finish tells why. */
+KAL_NATIVE_API kal_status kal_reader_feed(kal_reader* reader, const uint8_t* bytes, int32_t count,
+                                          int32_t* boMore);
+/* The input has ended: reads what is left, merges a document into the node and fills
+ * *result. REQUIRES: called once; nothing fed after it. */
+KAL_NATIVE_API kal_status kal_reader_finish(kal_reader* reader, kal_read_result* result);
+/* Releases a reader; does nothing for null. */
+KAL_NATIVE_API void kal_reader_destroy(kal_reader* reader);
+
+/* A writer of the document of `node`'s tree (the canonical document kal_node_write_stream
+ * writes). On success *writer is a new writer the caller owns. */
+KAL_NATIVE_API kal_status kal_writer_create(kal_tree* tree, kal_node* node, kal_writer** writer);
+/* The next block of the document, at most 64 KiB, in *bytes and *count; *count is 0 once
+ * the document is complete. The block belongs to the writer and stays valid until its next
+ * call or its destruction. */
+KAL_NATIVE_API kal_status kal_writer_next(kal_writer* writer, const uint8_t** bytes,
+                                          int32_t* count);
+/* Releases a writer; does nothing for null. */
+KAL_NATIVE_API void kal_writer_destroy(kal_writer* writer);
+
+/* Saves `node`'s tree to the file named by the UTF-8 `path`, as kal_node_write_file does (the
+ * same atomic replace: after a failure the old file is as it was), and says why it failed
+ * with one of the KAL_STATUS_FILE_ statuses. */
+KAL_NATIVE_API kal_status kal_node_save_file(kal_node* node, const char* path, int32_t pathLength);
 
 #ifdef __cplusplus
 }

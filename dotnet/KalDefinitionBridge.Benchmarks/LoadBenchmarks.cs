@@ -1,5 +1,7 @@
 using System;
 using System.IO;
+using System.Threading;
+using System.Threading.Tasks;
 using System.Xml;
 using System.Xml.Linq;
 using BenchmarkDotNet.Attributes;
@@ -17,12 +19,14 @@ public class LoadBenchmarks
 {
     private readonly string _path = Fixtures.PathOf(Fixtures.SearchDocument);
     private byte[] _bytes = Array.Empty<byte>();
+    private string _text = "";
     private Node? _loaded;
 
     [GlobalSetup]
     public void Setup()
     {
         _bytes = File.ReadAllBytes(_path);
+        _text = File.ReadAllText(_path);
     }
 
     [IterationCleanup]
@@ -78,6 +82,55 @@ public class LoadBenchmarks
 
     [Benchmark(Description = "XDocument-alone-path")]
     public XDocument XDocumentAlone() => XDocument.Load(_path);
+
+    // The .NET-style members beside XDocument's own: a tree each, nothing walked.
+
+    [Benchmark(Description = "ours-Load-FileStream")]
+    public Node OursLoadFileStream()
+    {
+        using var stream = new FileStream(_path, FileMode.Open, FileAccess.Read);
+        return Adopted(Node.Load(stream));
+    }
+
+    [Benchmark(Description = "ours-Load-MemoryStream")]
+    public Node OursLoadMemoryStream() => Adopted(Node.Load(new MemoryStream(_bytes, false)));
+
+    [Benchmark(Description = "ours-LoadAsync-FileStream")]
+    public async Task<Node> OursLoadAsyncFileStream()
+    {
+        using var stream = new FileStream(_path, FileMode.Open, FileAccess.Read, FileShare.Read, 4096, useAsync: true);
+        return Adopted(await Node.LoadAsync(stream).ConfigureAwait(false));
+    }
+
+    [Benchmark(Description = "ours-Load-bytes")]
+    public Node OursLoadBytes() => Adopted(Node.Load(_bytes));
+
+    [Benchmark(Description = "XDocument-Load-FileStream")]
+    public XDocument XDocumentLoadFileStream()
+    {
+        using var stream = new FileStream(_path, FileMode.Open, FileAccess.Read);
+        return XDocument.Load(stream);
+    }
+
+    [Benchmark(Description = "XDocument-Load-MemoryStream")]
+    public XDocument XDocumentLoadMemoryStream() => XDocument.Load(new MemoryStream(_bytes, false));
+
+    [Benchmark(Description = "XDocument-LoadAsync-FileStream")]
+    public async Task<XDocument> XDocumentLoadAsyncFileStream()
+    {
+        using var stream = new FileStream(_path, FileMode.Open, FileAccess.Read, FileShare.Read, 4096, useAsync: true);
+        return await XDocument.LoadAsync(stream, LoadOptions.None, CancellationToken.None).ConfigureAwait(false);
+    }
+
+    // XDocument.Parse of the text decoded beforehand, untimed: its best case beside our bytes.
+    [Benchmark(Description = "XDocument-Parse")]
+    public XDocument XDocumentParse() => XDocument.Parse(_text);
+
+    private Node Adopted(Node node)
+    {
+        _loaded = node;
+        return node;
+    }
 
     private Node Loaded(Func<Node, bool> load)
     {

@@ -30,6 +30,11 @@ public static class Targets
             yield return new(Kind.FasterBy, $"load/ours-{sink}", $"load/XDocument-walk-{sink}", 2.0);
             yield return new(Kind.FasterBy, $"load/ours-{sink}", $"load/XmlReader-tree-{sink}", 1.3);
         }
+        foreach (string source in new[] { "Load-FileStream", "Load-MemoryStream", "LoadAsync-FileStream" })
+        {
+            yield return new(Kind.FasterBy, $"load/ours-{source}", $"load/XDocument-{source}", 2.0);
+        }
+        yield return new(Kind.FasterBy, "load/ours-Load-bytes", "load/XDocument-Parse", 2.0);
         foreach (string sink in new[] { "path", "MemoryStream" })
         {
             yield return new(Kind.FasterBy, $"save/ours-{sink}", $"save/XDocument-{sink}", 1.5);

@@ -18,6 +18,7 @@ public class NativeHeaderTest
     {
         { "KAL_STATUS_", typeof(Status) },
         { "KAL_FIELD_", typeof(ItemField) },
+        { "KAL_READ_", typeof(ReadStatus) },
     };
 
     [Theory]

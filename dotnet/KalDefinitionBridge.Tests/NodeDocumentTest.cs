@@ -3,6 +3,8 @@ using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using System.Text;
+using System.Threading;
+using System.Threading.Tasks;
 using kal.bridge.definition;
 using Xunit;
 
@@ -232,8 +234,25 @@ public partial class NodeTest
         }
     }
 
-    /// <summary>Changes a stream callback may try on the tree its load or save runs on.</summary>
-    public static TheoryData<string> ReentrantChanges() => new() { "Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead" };
+    private static readonly string[] ReentrantChangeNames = ["Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead"];
+
+    /// <summary>
+    /// Changes a stream callback may try on the tree its load or save runs on, for every form
+    /// that runs on a tree the caller holds (Load and LoadAsync make a tree no one else can reach
+    /// until they return).
+    /// </summary>
+    public static TheoryData<string, string> ReentrantChanges()
+    {
+        var rows = new TheoryData<string, string>();
+        foreach (string form in new[] { "boWrite", "boRead", "Save", "SaveAsync" })
+        {
+            foreach (string change in ReentrantChangeNames)
+            {
+                rows.Add(form, change);
+            }
+        }
+        return rows;
+    }
 
     private static void ReentrantChange(string change, Node root, Node child)
     {
@@ -261,22 +280,39 @@ public partial class NodeTest
 
     [Theory]
     [MemberData(nameof(ReentrantChanges))]
-    public void ChangeFromAStreamCallbackIsRefusedAndTheTreeStaysWhole(string change)
+    public async Task ChangeFromAStreamCallbackIsRefusedAndTheTreeStaysWhole(string form, string change)
     {
         using Node root = TestSupport.LargeTree();
         Node child = root.nodeAdd("watched", new string('N', 10_000), "");
         string before = TreePicture.Of(root);
+        using var document = new MemoryStream();
+        root.Save(document);
 
-        var saving = new ReentrantStream(() => ReentrantChange(change, root, child), child);
-        Assert.True(root.boWrite(saving));
-        var loading = new ReentrantStream(() => ReentrantChange(change, root, child), child, saving.ToArray());
-        Assert.True(root.boRead(loading));
-
-        foreach (ReentrantStream stream in new[] { saving, loading })
+        var stream = form == "boRead"
+            ? new ReentrantStream(() => ReentrantChange(change, root, child), child, document.ToArray())
+            : new ReentrantStream(() => ReentrantChange(change, root, child), child);
+        switch (form)
         {
-            Assert.NotEmpty(stream.Refusals);
-            Assert.All(stream.Refusals, e => Assert.Contains("stream", e.Message, StringComparison.Ordinal));
-            Assert.All(stream.NamesSeen, name => Assert.Equal(new string('N', 10_000), name));
+            case "boWrite":
+                Assert.True(root.boWrite(stream));
+                break;
+            case "boRead":
+                Assert.True(root.boRead(stream));
+                break;
+            case "Save":
+                root.Save(stream);
+                break;
+            default:
+                await root.SaveAsync(stream);
+                break;
+        }
+
+        Assert.NotEmpty(stream.Refusals);
+        Assert.All(stream.Refusals, e => Assert.Contains("stream", e.Message, StringComparison.Ordinal));
+        Assert.All(stream.NamesSeen, name => Assert.Equal(new string('N', 10_000), name));
+        if (form != "boRead")
+        {
+            Assert.Equal(document.ToArray(), stream.ToArray());
         }
         Assert.Equal(before, TreePicture.Of(root));
         ReentrantChange(change, root, child);
@@ -316,6 +352,14 @@ public partial class NodeTest
             Try();
             base.Write(buffer, offset, count);
         }
+
+#if NET
+        public override ValueTask WriteAsync(ReadOnlyMemory<byte> buffer, CancellationToken cancellationToken = default)
+        {
+            Try();
+            return base.WriteAsync(buffer, cancellationToken);
+        }
+#endif
 
         private void Try()
         {

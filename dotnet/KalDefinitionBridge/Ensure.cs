@@ -1,4 +1,5 @@
 using System;
+using System.IO;
 using System.Runtime.ExceptionServices;
 using System.Text;
 
@@ -57,6 +58,10 @@ internal static class Ensure
         Status.TextTooLong => new ArgumentOutOfRangeException(Message()),
         Status.IllFormedText or Status.DuplicateKey => new ArgumentException(Message()),
         Status.OutOfMemory => new OutOfMemoryException(),
+        Status.FileAccessDenied => new UnauthorizedAccessException(Message()),
+        Status.FileDirectoryNotFound => new DirectoryNotFoundException(Message()),
+        Status.FilePathTooLong => new PathTooLongException(Message()),
+        Status.FileFailed => new IOException(Message()),
         _ => new InvalidOperationException(Message()),
     };
 

@@ -13,6 +13,12 @@ internal enum Status
     BufferTooSmall = 7,
     Other = 8,
     TreeBusy = 9,
+
+    // Why a file could not be saved.
+    FileAccessDenied = 10,
+    FileDirectoryNotFound = 11,
+    FilePathTooLong = 12,
+    FileFailed = 13,
 }
 
 /// <summary>The three texts of an item, as the native library numbers them.</summary>

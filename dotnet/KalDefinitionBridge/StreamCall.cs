@@ -1,6 +1,7 @@
 using System;
 using System.IO;
 using System.Runtime.InteropServices;
+using System.Threading;
 
 namespace kal.bridge.definition;
 
@@ -24,10 +25,22 @@ internal sealed class StreamCall(Stream stream) : HostCall
         return boResult != 0;
     }
 
+    // The caller's synchronization context is cleared for the call, so that a WriteAsync that
+    // awaits inside resumes on the thread pool: on a context that runs its continuations on
+    // the caller's thread (a UI thread), the write waited for here would otherwise never end.
     internal bool Write(IntPtr tree, IntPtr node)
     {
         int boResult = 0;
-        Run(context => NativeCallbacks.WriteStream(tree, node, context, out boResult));
+        SynchronizationContext? callerContext = SynchronizationContext.Current;
+        SynchronizationContext.SetSynchronizationContext(null);
+        try
+        {
+            Run(context => NativeCallbacks.WriteStream(tree, node, context, out boResult));
+        }
+        finally
+        {
+            SynchronizationContext.SetSynchronizationContext(callerContext);
+        }
         return boResult != 0;
     }
 

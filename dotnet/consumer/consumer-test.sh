@@ -55,3 +55,25 @@ sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</
     [ -f "bin/Release/net48/$library" ] || { echo "the net48 output lacks $library" >&2; exit 1; }
   done &&
   mono bin/Release/net48/Consumer.exe)
+
+# The README's C# sample, as a reader copies it, compiles for net10.0 and for net48 alike.
+readme_sample() {
+  awk '/^## C# in five minutes/ { section = 1 }
+    section && /^```csharp$/ { sample = 1; next }
+    sample && /^```$/ { exit }
+    sample' "$kal_root/README.md"
+}
+[ -n "$(readme_sample)" ] || { echo "README.md has no C# sample" >&2; exit 1; }
+consumer_make readme-sample
+readme_sample >"$work/readme-sample/Program.cs"
+(cd "$work/readme-sample" &&
+  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet build -c Release --nologo -v q >/dev/null)
+consumer_make readme-sample-net48
+readme_sample >"$work/readme-sample-net48/Program.cs"
+sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</TargetFramework><PlatformTarget>x64</PlatformTarget><LangVersion>latest</LangVersion><Nullable>enable</Nullable>|' \
+  -e 's|<ImplicitUsings>enable</ImplicitUsings>||' "$work/readme-sample-net48/Consumer.csproj"
+(cd "$work/readme-sample-net48" &&
+  dotnet add package Microsoft.NETFramework.ReferenceAssemblies --version 1.0.3 >/dev/null &&
+  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet build -c Release --nologo -v q >/dev/null)

@@ -43,4 +43,23 @@ kal_node* childAdd(const Tree& tree, kal_node* parent, std::u16string_view sId,
   return child;
 }
 
+std::string written(const Tree& tree, kal_node* node) {
+  kal_writer* writer = nullptr;
+  if (kal_writer_create(tree.get(), node, &writer) != KAL_STATUS_OK) {
+    throw std::runtime_error("writer create failed: " + lastMessage());
+  }
+  std::string document;
+  const uint8_t* bytes = nullptr;
+  int32_t count = 0;
+  kal_status status = KAL_STATUS_OK;
+  while ((status = kal_writer_next(writer, &bytes, &count)) == KAL_STATUS_OK && count > 0) {
+    document.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  }
+  kal_writer_destroy(writer);
+  if (status != KAL_STATUS_OK) {
+    throw std::runtime_error("writer next failed: " + lastMessage());
+  }
+  return document;
+}
+
 }  // namespace kal::test

@@ -41,4 +41,7 @@ class Tree {
 kal_node* childAdd(const Tree& tree, kal_node* parent, std::u16string_view sId,
                    std::u16string_view sName = u"", std::u16string_view sDescription = u"");
 
+// Every block of the document of `node`, a node of `tree`, through a writer; throws on failure.
+std::string written(const Tree& tree, kal_node* node);
+
 }  // namespace kal::test

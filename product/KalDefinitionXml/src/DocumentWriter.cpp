@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ByteSetScan.h"
 #include "XmlChar.h"
 #include "definition/TreeWalk.h"
 #include "kal/definition/xml/Base64.h"
+#include "kal/definition/xml/BlockWriter.h"
 
 namespace kal::definition::xml::details {
 
@@ -137,50 +139,89 @@ const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, cha
   return p;
 }
 
+// The document in steps, each of which fits kStepRoom: the declaration, a line's start, one
+// attribute, one piece of a long text, a tag's end. A block is as many steps as the buffer
+// takes, so the writer can stop after any block and go on later, and holds one block
+// however long a text is.
 class DocumentWriter {
  public:
-  explicit DocumentWriter(OutputSink& sink)
-      : m_sink(sink), m_pBuffer(std::make_unique<char[]>(kCapacity)), m_pFree(m_pBuffer.get()) {}
+  explicit DocumentWriter(const Node& root)
+      : m_walk(root), m_pBuffer(std::make_unique<char[]>(kCapacity)), m_pFree(m_pBuffer.get()) {}
 
-  bool boDocumentWrite(const Node& root) {
-    vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
-    for (TreeWalk walk(root); !m_boFailed && walk.boNext();) {
-      const TreeWalk::Step& step = walk.step();
-      const Node& node = *step.m_pNode;
-      const bool boLeaf = node.children().empty();
-      if (step.m_event == TreeWalk::Event::Enter) {
-        if (step.m_depth > 0) {
-          vLineStartAppend(kNodeOpening, step.m_depth);
-          if (*step.m_pKey != node.item().sIdGet()) {
-            vTextAppend(kKey, *step.m_pKey);
-          }
-        }
-        vItemAppend(node.item());
-        vAppend(boLeaf ? "/>\n" : ">\n");
-      } else if (!boLeaf) {
-        if (step.m_depth == 0) {
-          vAppend("</definition>\n");
-        } else {
-          vLineStartAppend(kNodeClosing, step.m_depth);
-        }
-      }
+  // The next block; empty once the document is complete.
+  std::string_view blockNext() {
+    m_pFree = m_pBuffer.get();
+    while (roomGet() >= kStepRoom && boStep()) {
     }
-    return boFlushed();
+    return {m_pBuffer.get(), static_cast<std::size_t>(m_pFree - m_pBuffer.get())};
   }
 
  private:
-  static constexpr std::size_t kCapacity = 64 * 1024;
-  static_assert(kPieceRoom + kLineCopied <= kCapacity);
+  static constexpr std::size_t kCapacity = BlockWriter::kBlockMax;
+  // The most one step writes: a piece of a long text and its closing quote, or a line start.
+  static constexpr std::size_t kStepRoom = kPieceRoom + kLineCopied;
+  static_assert(2 * kStepRoom <= kCapacity);
+  // A long text goes in pieces of whole three-byte groups as base64.
+  static constexpr std::size_t kBase64Piece = 3 * kPieceSize;
 
-  void vItemAppend(const Item& item) {
-    vTextAppend(kId, item.sIdGet());
-    vTextAppend(kName, item.sNameGet());
-    vTextAppend(kDescription, item.sDescriptionGet());
+  struct PendingText {
+    const Attribute* m_pAttribute = nullptr;
+    std::string_view m_text;
+  };
+
+  // A text written over several steps: its rest, escaped or as base64.
+  struct LongText {
+    std::string_view m_rest;
+    bool m_boBase64 = false;
+  };
+
+  // Writes the next step; false when the document is complete.
+  bool boStep() {
+    if (!m_longText.m_rest.empty()) {
+      vLongPieceAppend();
+    } else if (m_textNext != m_textCount) {
+      const PendingText& pending = m_texts[m_textNext++];
+      vTextAppend(*pending.m_pAttribute, pending.m_text);
+    } else if (!m_sTagEnd.empty()) {
+      vAppend(std::exchange(m_sTagEnd, std::string_view()));
+    } else if (!m_boStarted) {
+      m_boStarted = true;
+      vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
+    } else if (m_walk.boNext()) {
+      vWalkStepAppend(m_walk.step());
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void vWalkStepAppend(const TreeWalk::Step& step) {
+    const Node& node = *step.m_pNode;
+    const bool boLeaf = node.children().empty();
+    if (step.m_event == TreeWalk::Event::Enter) {
+      m_textNext = 0;
+      m_textCount = 0;
+      if (step.m_depth > 0) {
+        vLineStartAppend(kNodeOpening, step.m_depth);
+        if (*step.m_pKey != node.item().sIdGet()) {
+          m_texts[m_textCount++] = {&kKey, *step.m_pKey};
+        }
+      }
+      m_texts[m_textCount++] = {&kId, node.item().sIdGet()};
+      m_texts[m_textCount++] = {&kName, node.item().sNameGet()};
+      m_texts[m_textCount++] = {&kDescription, node.item().sDescriptionGet()};
+      m_sTagEnd = boLeaf ? "/>\n" : ">\n";
+    } else if (!boLeaf) {
+      if (step.m_depth == 0) {
+        vAppend("</definition>\n");
+      } else {
+        vLineStartAppend(kNodeClosing, step.m_depth);
+      }
+    }
   }
 
   // The indentation of `depth` and the line's first piece.
   void vLineStartAppend(const LineStart& line, std::size_t depth) {
-    vRoomEnsure(kLineCopied);
     const std::size_t start = kIndentMax - 2 * std::min(depth, kIndentLevels);
     std::memcpy(m_pFree, line.m_bytes.data() + start, kLineCopied);
     m_pFree += line.m_size - start;
@@ -189,12 +230,12 @@ class DocumentWriter {
   // ` name="text"`, or ` name-base64="…"` for a text XML cannot carry. A short text is
   // escaped as it is checked; at the first character XML cannot carry, what was written
   // of the attribute is taken back and the text written as base64, so the bytes are the
-  // same as if it had been checked first.
+  // same as if it had been checked first. A long text is checked first and goes on in
+  // the steps after this one.
   void vTextAppend(const Attribute& attribute, std::string_view text) {
     const char* const pText = text.data();
     const char* const pEnd = pText + text.size();
     if (text.size() <= kPieceSize) {
-      vRoomEnsure(kEscapedGrowth * text.size() + kCopySlack);
       char* const pAttributeStart = m_pFree;
       vOpeningWrite(attribute);
       if (escapedWrite(pText, pEnd, pEnd, m_pFree) != nullptr) {
@@ -203,25 +244,34 @@ class DocumentWriter {
       }
       m_pFree = pAttributeStart;
     } else if (boXmlText(text)) {
-      vRoomEnsure(kCopySlack);
       vOpeningWrite(attribute);
-      // Checked already: no piece stops at a character XML cannot carry.
-      for (const char* p = pText; p != nullptr && p < pEnd;) {
-        vRoomEnsure(kPieceRoom);
-        p = escapedWrite(p, p + std::min<std::size_t>(kPieceSize, pEnd - p), pEnd, m_pFree);
-      }
-      vAppend("\"");
+      m_longText = {text, false};
       return;
     }
+    // Never empty here: an empty text is plain.
     vAppend(attribute.sBase64Opening);
-    // In pieces of whole three-byte groups, so the scratch text stays bounded.
-    constexpr std::size_t kBase64Piece = 3 * kPieceSize;
-    for (std::size_t start = 0; start < text.size(); start += kBase64Piece) {
+    m_longText = {text, true};
+  }
+
+  // The next piece of the long text, and its closing quote after the last.
+  void vLongPieceAppend() {
+    std::string_view& rest = m_longText.m_rest;
+    if (m_longText.m_boBase64) {
       m_sBase64.clear();
-      vBase64Append(m_sBase64, text.substr(start, kBase64Piece));
+      vBase64Append(m_sBase64, rest.substr(0, kBase64Piece));
       vAppend(m_sBase64);
+      rest.remove_prefix(std::min(kBase64Piece, rest.size()));
+    } else {
+      // Checked already: no piece stops at a character XML cannot carry.
+      const char* const p = rest.data();
+      const char* const pEnd = p + rest.size();
+      const char* const pNext =
+          escapedWrite(p, p + std::min<std::size_t>(kPieceSize, rest.size()), pEnd, m_pFree);
+      rest.remove_prefix(static_cast<std::size_t>(pNext - p));
     }
-    vAppend("\"");
+    if (rest.empty()) {
+      *m_pFree++ = '"';
+    }
   }
 
   // Needs kOpeningCopied bytes of room.
@@ -234,44 +284,51 @@ class DocumentWriter {
     return kCapacity - static_cast<std::size_t>(m_pFree - m_pBuffer.get());
   }
 
-  // `size` is at most kCapacity.
-  void vRoomEnsure(std::size_t size) {
-    if (size > roomGet()) {
-      vFlush();
-    }
-  }
-
-  // `bytes` holds at most kCapacity bytes.
+  // `bytes` fits the room a step has.
   void vAppend(std::string_view bytes) {
-    vRoomEnsure(bytes.size());
     std::memcpy(m_pFree, bytes.data(), bytes.size());
     m_pFree += bytes.size();
   }
 
-  void vFlush() {
-    const auto size = static_cast<std::size_t>(m_pFree - m_pBuffer.get());
-    if (size != 0) {
-      m_boFailed = m_boFailed || !m_sink.boWrite(m_pBuffer.get(), size);
-      m_pFree = m_pBuffer.get();
-    }
-  }
-
-  bool boFlushed() {
-    vFlush();
-    return !m_boFailed;
-  }
-
-  OutputSink& m_sink;
+  TreeWalk m_walk;
+  bool m_boStarted = false;
+  std::array<PendingText, 4> m_texts{};  // the entered node's attributes
+  std::size_t m_textNext = 0;
+  std::size_t m_textCount = 0;
+  std::string_view m_sTagEnd;  // the entered node's tag end, once its attributes are written
+  LongText m_longText;
   std::unique_ptr<char[]> m_pBuffer;
   char* m_pFree;
   std::string m_sBase64;
-  bool m_boFailed = false;
 };
 
 }  // namespace
 
 bool boDocumentWrite(const Node& root, OutputSink& sink) {
-  return DocumentWriter(sink).boDocumentWrite(root);
+  DocumentWriter writer(root);
+  for (std::string_view block = writer.blockNext(); !block.empty(); block = writer.blockNext()) {
+    if (!sink.boWrite(block.data(), block.size())) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace kal::definition::xml::details
+
+namespace kal::definition::xml {
+
+struct BlockWriter::State {
+  explicit State(const Node& root) : m_writer(root) {}
+  details::DocumentWriter m_writer;
+};
+
+BlockWriter::BlockWriter(const Node& root) : m_pState(std::make_unique<State>(root)) {}
+
+BlockWriter::~BlockWriter() = default;
+
+std::string_view BlockWriter::blockNext() {
+  return m_pState->m_writer.blockNext();
+}
+
+}  // namespace kal::definition::xml

@@ -1,0 +1,166 @@
+using System;
+using System.IO;
+using System.Threading;
+using System.Threading.Tasks;
+
+namespace kal.bridge.definition;
+
+/// <summary>The node's load members in .NET style: a new tree, or an exception that says why not.</summary>
+public partial class Node
+{
+    /// <summary>
+    /// Loads the document in the file <paramref name="path"/> into a new tree and returns its
+    /// root, owning. The file is opened as <see cref="File.OpenRead(string)"/> opens it.
+    /// </summary>
+    /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted; its <see cref="DefinitionReadException.FileName"/> is <paramref name="path"/>.</exception>
+    /// <exception cref="IOException">The file cannot be opened or read, as <see cref="File.OpenRead(string)"/> and <see cref="Stream.Read(byte[], int, int)"/> say: <see cref="FileNotFoundException"/>, <see cref="DirectoryNotFoundException"/> and the rest of the family.</exception>
+    /// <exception cref="UnauthorizedAccessException">The file may not be read, or is a directory.</exception>
+    public static Node Load(string path) => Load(path, null);
+
+    /// <summary>As <see cref="Load(string)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    public static Node Load(string path, DefinitionReadSettings? settings)
+    {
+        _ = path ?? throw new ArgumentNullException(nameof(path));
+        using FileStream file = File.OpenRead(path);
+        return Loaded(settings, path, file, default);
+    }
+
+    /// <summary>
+    /// Loads the document that <paramref name="stream"/> holds, read to its end, into a new
+    /// tree and returns its root, owning. The stream is read in blocks of 64 KiB and left open;
+    /// a refused document is refused as soon as its input shows it, without reading further.
+    /// An exception of the stream reaches the caller unchanged, and no tree is left behind.
+    /// </summary>
+    /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
+    public static Node Load(Stream stream) => Load(stream, null);
+
+    /// <summary>As <see cref="Load(Stream)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    public static Node Load(Stream stream, DefinitionReadSettings? settings)
+    {
+        _ = stream ?? throw new ArgumentNullException(nameof(stream));
+        return Loaded(settings, null, stream, default);
+    }
+
+    /// <summary>
+    /// Loads the document held in <paramref name="document"/> (in any encoding the reader
+    /// accepts) into a new tree and returns its root, owning. The reader takes it in blocks of
+    /// 64 KiB, as from a stream.
+    /// </summary>
+    /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
+    public static Node Load(ReadOnlySpan<byte> document) => Load(document, null);
+
+    /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    public static Node Load(ReadOnlySpan<byte> document, DefinitionReadSettings? settings) =>
+        Loaded(settings, null, null, document);
+
+    /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/>.</summary>
+    /// <exception cref="ArgumentNullException"><paramref name="document"/> is null.</exception>
+    public static Node Load(byte[] document) => Load(document, null);
+
+    /// <summary>As <see cref="Load(ReadOnlySpan{byte}, DefinitionReadSettings)"/>.</summary>
+    /// <exception cref="ArgumentNullException"><paramref name="document"/> is null.</exception>
+    public static Node Load(byte[] document, DefinitionReadSettings? settings) =>
+        Load(new ReadOnlySpan<byte>(document ?? throw new ArgumentNullException(nameof(document))), settings);
+
+    /// <summary>
+    /// As <see cref="Load(Stream)"/>, awaiting the stream's ReadAsync for each block: no thread
+    /// waits on the stream, and the continuations do not need the caller's synchronization
+    /// context. <paramref name="cancellationToken"/> is passed to every read and looked at
+    /// before each: a cancelled load throws <see cref="OperationCanceledException"/> and leaves
+    /// no tree behind; the stream stands wherever its reads left it.
+    /// </summary>
+    /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
+    /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled.</exception>
+    public static Task<Node> LoadAsync(Stream stream, CancellationToken cancellationToken) =>
+        LoadAsync(stream, null, cancellationToken);
+
+    /// <summary>As <see cref="LoadAsync(Stream, CancellationToken)"/>, without cancellation.</summary>
+    public static Task<Node> LoadAsync(Stream stream) => LoadAsync(stream, null, CancellationToken.None);
+
+    /// <summary>As <see cref="LoadAsync(Stream, CancellationToken)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    public static Task<Node> LoadAsync(Stream stream, DefinitionReadSettings? settings, CancellationToken cancellationToken)
+    {
+        _ = stream ?? throw new ArgumentNullException(nameof(stream));
+        return LoadedAsync(stream, settings, cancellationToken);
+    }
+
+    private static async Task<Node> LoadedAsync(Stream stream, DefinitionReadSettings? settings, CancellationToken cancellationToken)
+    {
+        var root = new Node();
+        try
+        {
+            using (DocumentReader reader = root.ReaderOpen(settings))
+            {
+                byte[] block = new byte[DocumentBlock.Size];
+                for (; ; )
+                {
+                    cancellationToken.ThrowIfCancellationRequested();
+                    int count = await StreamBlocks.ReadAsync(stream, block, cancellationToken).ConfigureAwait(false);
+                    if (count == 0 || !reader.Feed(new ReadOnlySpan<byte>(block, 0, count)))
+                    {
+                        break;
+                    }
+                }
+                reader.Finish(null);
+            }
+        }
+        catch
+        {
+            root.Dispose();
+            throw;
+        }
+        return root;
+    }
+
+    // A new tree from `stream`, or from `document` when there is no stream.
+    private static Node Loaded(DefinitionReadSettings? settings, string? fileName, Stream? stream, ReadOnlySpan<byte> document)
+    {
+        var root = new Node();
+        try
+        {
+            using DocumentReader reader = root.ReaderOpen(settings);
+            if (stream is null)
+            {
+                FeedAll(document, reader);
+            }
+            else
+            {
+                FeedAll(stream, reader);
+            }
+            reader.Finish(fileName);
+        }
+        catch
+        {
+            root.Dispose();
+            throw;
+        }
+        return root;
+    }
+
+    // Reads the stream to its end, or until the reader has refused the input.
+    private static void FeedAll(Stream stream, DocumentReader reader)
+    {
+        byte[] block = new byte[DocumentBlock.Size];
+        for (int count; (count = stream.Read(block, 0, block.Length)) != 0 && reader.Feed(new ReadOnlySpan<byte>(block, 0, count));)
+        {
+        }
+    }
+
+    // Hands the bytes over a block at a time, until the reader has refused the input.
+    private static void FeedAll(ReadOnlySpan<byte> document, DocumentReader reader)
+    {
+        for (int at = 0; at < document.Length; at += DocumentBlock.Size)
+        {
+            if (!reader.Feed(document.Slice(at, Math.Min(DocumentBlock.Size, document.Length - at))))
+            {
+                break;
+            }
+        }
+    }
+
+    private DocumentReader ReaderOpen(DefinitionReadSettings? settings) =>
+        DocumentReader.Open(m_tree, m_pNode, settings, HandleName);
+}
