@@ -49,3 +49,40 @@ function(kal_public_headers name)
   target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS ${base} FILES ${arg_HEADERS})
   set_target_properties(${name} PROPERTIES KAL_HEADERS_DIR ${base})
 endfunction()
+
+# kal_static_form(NAME OUT): sets OUT to a static, position-independent form of the library
+# NAME, for a shared library that carries it inside (capi/). That is NAME itself where the
+# build makes it static already (KAL_STATIC_LIBRARIES); otherwise NAME's twin NAMEStatic,
+# built from the same sources with the same include folders and hidden visibility, whose
+# links to other libraries of this project are to their static forms too, so that nothing
+# of the project is left to be found at run time.
+function(kal_static_form name out)
+  get_target_property(type ${name} TYPE)
+  if(NOT type STREQUAL "SHARED_LIBRARY")
+    set(${out} ${name} PARENT_SCOPE)
+    return()
+  endif()
+  set(twin ${name}Static)
+  if(NOT TARGET ${twin})
+    get_target_property(source_dir ${name} SOURCE_DIR)
+    get_target_property(sources ${name} SOURCES)
+    list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+    add_library(${twin} STATIC EXCLUDE_FROM_ALL ${sources})
+    set_target_properties(${twin} PROPERTIES
+      POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${twin}
+      PUBLIC $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>
+      PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_features(${twin} PUBLIC cxx_std_20)
+    get_target_property(links ${name} LINK_LIBRARIES)
+    foreach(link ${links})
+      if(TARGET ${link})
+        kal_static_form(${link} link)
+      endif()
+      target_link_libraries(${twin} PRIVATE ${link})
+    endforeach()
+  endif()
+  set(${out} ${twin} PARENT_SCOPE)
+endfunction()
