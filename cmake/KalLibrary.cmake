@@ -3,7 +3,7 @@
 # kal::<NAME less "Kal">, which is also its name in the installed package.
 function(kal_add_library name type)
   cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
-  # A build may link some shared libraries in statically (the Windows DLL, cmake/Windows.cmake).
+  # A build may link some shared libraries in statically (the cross builds, cmake/CrossBuild.cmake).
   if(type STREQUAL "SHARED" AND name IN_LIST KAL_STATIC_LIBRARIES)
     set(type STATIC)
   endif()
