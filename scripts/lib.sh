@@ -12,6 +12,16 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # HTML engines Wine would offer to install.
 export WINEPREFIX="$kal_root/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# kal_wine_prefix: makes the Wine prefix on first use; kal_wine is the program that runs a
+# Windows program.
+kal_wine=/usr/lib/wine/wine64
+kal_wine_prefix() {
+  if [ ! -d "$WINEPREFIX" ]; then
+    "$kal_wine" wineboot --init >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+  fi
+}
+
 # kal_build CONFIGURE_PRESET [BUILD_PRESET]: configures the preset's tree under build/ and
 # builds what the build preset names (by default the one of the same name).
 kal_build() {

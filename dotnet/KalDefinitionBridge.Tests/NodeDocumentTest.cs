@@ -175,7 +175,8 @@ public partial class NodeTest
         Assert.Throws<NullReferenceException>(() => root.boWrite((Stream)null!));
     }
 
-    [Fact]
+    [Fact(SkipWhen = nameof(TestSupport.UnderWine), SkipType = typeof(TestSupport),
+        Skip = "The save's temporary name beside 120 'ü' takes more than the 255 bytes a name of Wine's Linux file system holds.")]
     public void FileNameIsConvertedStrictly()
     {
         using var root = new Node();
