@@ -37,9 +37,11 @@ if grep -rlF "$kal_root" "$unpacked"; then
 fi
 nuspec="$unpacked/KalDefinitionBridge.nuspec"
 for expected in "<version>$version</version>" '<license type="expression">MIT</license>' \
-  '<readme>README.md</readme>' '<repository type="git" commit="'; do
+  '<readme>README.md</readme>'; do
   grep -qF "$expected" "$nuspec" || { echo "the nuspec lacks $expected" >&2; exit 1; }
 done
+grep -qE '<repository type="git"[^>]* commit="[0-9a-f]{40}"' "$nuspec" ||
+  { echo "the nuspec does not name the commit" >&2; exit 1; }
 [ "$version" != "0.0.0" ] || { echo "the package has no version of its own" >&2; exit 1; }
 
 # The .NET Framework reference assemblies come from the packages the assembly's own build
