@@ -16,7 +16,19 @@ kal_build release release-native >/dev/null
 kal_build windows windows-native >/dev/null
 dotnet build "$solution" -c Release --nologo -v q
 "$suite/net10.0/KalDefinitionBridge.Tests" -noColor
-mono "$suite/net48/KalDefinitionBridge.Tests.exe" -noColor
+
+# Mono 6.8 now and then aborts (SIGABRT) while it shuts down, after the runner has written its
+# summary, on a timer the runner left on the thread pool: then the summary decides.
+mono_log="$kal_root/build/mono-suite.log"
+mono_status=0
+mono "$suite/net48/KalDefinitionBridge.Tests.exe" -noColor 2>&1 | tee "$mono_log" || mono_status=$?
+if [ "$mono_status" -ne 0 ]; then
+  if [ "$mono_status" -eq 134 ] && grep -qE "Total: [0-9]+, Errors: 0, Failed: 0," "$mono_log"; then
+    echo "Mono aborted on its way out after every test had passed; see $mono_log" >&2
+  else
+    exit "$mono_status"
+  fi
+fi
 
 # On .NET for Windows under Wine. The runtime needs Wine's mscoree (lib.sh turns it off for
 # the native programs). A test that fails under Wine does not report: its exception, rethrown
