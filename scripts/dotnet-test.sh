@@ -30,19 +30,12 @@ if [ "$mono_status" -ne 0 ]; then
   fi
 fi
 
-# On .NET for Windows under Wine. The runtime needs Wine's mscoree (lib.sh turns it off for
-# the native programs). A test that fails under Wine does not report: its exception, rethrown
-# across the runner's awaits, stops the runtime there, so the run has a time limit; to find
-# the test, run it again with -reporter verbose. Left out here: the change from a stream
-# callback (NodeTest.ChangeFromAStreamCallback...), whose exception thrown in managed code that
-# a native callback called after calling native code again ends the runtime under Wine
-# (docs/platforms.md).
+# On .NET for Windows under Wine (how the runtime runs there: kal_wine_dotnet in lib.sh).
 windows_suite="$kal_root/build/dotnet-windows"
 rm -rf "$windows_suite"
 dotnet publish "$tests/KalDefinitionBridge.Tests.csproj" -c Release -f net10.0 -r win-x64 --self-contained \
   --nologo -v q -o "$windows_suite"
 kal_wine_prefix
-(cd "$windows_suite" && WINEDLLOVERRIDES="mshtml=" timeout 600 "$kal_wine" KalDefinitionBridge.Tests.exe -noColor \
-  -method- "KalDefinitionBridge.Tests.NodeTest.ChangeFromAStreamCallbackIsRefusedAndTheTreeStaysWhole")
+(cd "$windows_suite" && kal_wine_dotnet KalDefinitionBridge.Tests.exe -noColor)
 
 bash "$kal_root/dotnet/consumer/consumer-test.sh"

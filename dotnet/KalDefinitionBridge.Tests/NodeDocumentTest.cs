@@ -176,7 +176,7 @@ public partial class NodeTest
     }
 
     [Fact(SkipWhen = nameof(TestSupport.UnderWine), SkipType = typeof(TestSupport),
-        Skip = "The save's temporary name beside 120 'ü' takes more than the 255 bytes a name of Wine's Linux file system holds.")]
+        Skip = "The save's temporary name beside 120 'ü' takes more than the 255 bytes a name holds on Wine's Linux file system.")]
     public void FileNameIsConvertedStrictly()
     {
         using var root = new Node();

@@ -73,7 +73,7 @@ consumer_make consumer
 (cd "$work/consumer" &&
   dotnet publish -c Release -r win-x64 --self-contained --nologo -v q -o "$work/consumer-win-x64" >/dev/null)
 kal_wine_prefix
-(cd "$work/consumer-win-x64" && WINEDLLOVERRIDES="mshtml=" timeout 300 "$kal_wine" Consumer.exe)
+(cd "$work/consumer-win-x64" && kal_wine_dotnet Consumer.exe)
 
 # A runtime the package has no native library for stops the build, naming the ones it has.
 if (cd "$work/consumer" && dotnet build -c Release -r osx-arm64 --no-self-contained -p:UseAppHost=false \
