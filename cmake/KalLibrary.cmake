@@ -3,7 +3,7 @@
 # kal::<NAME less "Kal">, which is also its name in the installed package.
 function(kal_add_library name type)
   cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
-  # A build may link some shared libraries in statically (the Windows DLL, cmake/Windows.cmake).
+  # A build may link some shared libraries in statically (the cross builds, cmake/CrossBuild.cmake).
   if(type STREQUAL "SHARED" AND name IN_LIST KAL_STATIC_LIBRARIES)
     set(type STATIC)
   endif()
@@ -48,4 +48,69 @@ function(kal_public_headers name)
   list(TRANSFORM arg_HEADERS PREPEND ${base}/)
   target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS ${base} FILES ${arg_HEADERS})
   set_target_properties(${name} PROPERTIES KAL_HEADERS_DIR ${base})
+endfunction()
+
+# kal_static_form(NAME OUT): sets OUT to a form of the library NAME that links nothing of this
+# project's dynamically, for a shared library that carries it inside (capi/): a static,
+# position-independent twin NAMEStatic of a shared library, built from the same sources with
+# the same include folders and hidden visibility; an interface twin of a header library whose
+# links lead to a shared one; otherwise NAME itself (a static library, as in the cross builds
+# with KAL_STATIC_LIBRARIES, or headers alone). A twin's links to other libraries of this
+# project are to their own forms, so that nothing of the project is left to be found at run
+# time.
+function(kal_static_form name out)
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(link_property LINK_LIBRARIES)
+  elseif(type STREQUAL "INTERFACE_LIBRARY")
+    set(link_property INTERFACE_LINK_LIBRARIES)
+  else()
+    set(${out} ${name} PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(links ${name} ${link_property})
+  if(NOT links)
+    set(links)
+  endif()
+  set(static_links)
+  set(changed OFF)
+  foreach(link ${links})
+    if(TARGET ${link})
+      kal_static_form(${link} static_link)
+      if(NOT static_link STREQUAL link)
+        set(changed ON)
+      endif()
+      set(link ${static_link})
+    endif()
+    list(APPEND static_links ${link})
+  endforeach()
+  if(type STREQUAL "INTERFACE_LIBRARY" AND NOT changed)
+    set(${out} ${name} PARENT_SCOPE)
+    return()
+  endif()
+
+  set(twin ${name}Static)
+  if(NOT TARGET ${twin})
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      add_library(${twin} INTERFACE)
+      target_include_directories(${twin} INTERFACE
+        $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_link_libraries(${twin} INTERFACE ${static_links})
+    else()
+      get_target_property(source_dir ${name} SOURCE_DIR)
+      get_target_property(sources ${name} SOURCES)
+      list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+      add_library(${twin} STATIC EXCLUDE_FROM_ALL ${sources})
+      set_target_properties(${twin} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+      target_include_directories(${twin}
+        PUBLIC $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>
+        PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+      target_link_libraries(${twin} PRIVATE ${static_links})
+    endif()
+    target_compile_features(${twin} INTERFACE cxx_std_20)
+  endif()
+  set(${out} ${twin} PARENT_SCOPE)
 endfunction()

@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# The managed tests: sets up, builds the native library (build/release), the assembly (net8.0
-# and net48), its tests and the C# example with warnings as errors and the analyzers on, runs
-# the xunit tests on .NET (net10.0) and on Mono (net48, xunit's console runner), then the
-# package consumer tests, which make the package with scripts/pack.sh.
+# The managed tests: sets up, builds the native library (build/release) and the Windows DLL
+# (build/windows, the DLL alone), the assembly (net8.0 and net48), its tests and the C# example
+# with warnings as errors and the analyzers on, and runs the xunit suite, a program of its own,
+# three times: on .NET (net10.0), on Mono (net48), and published self-contained for win-x64 on
+# .NET for Windows under Wine, on the Windows DLL the package carries. Then the package tests
+# (dotnet/consumer/), which make the package with scripts/pack.sh.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
 solution="$kal_root/dotnet/KalDefinitionBridge.slnx"
+tests="$kal_root/dotnet/KalDefinitionBridge.Tests"
+suite="$tests/bin/Release"
 
 kal_build release release-native >/dev/null
+kal_build windows windows-native >/dev/null
 dotnet build "$solution" -c Release --nologo -v q
-tests="$kal_root/dotnet/KalDefinitionBridge.Tests"
-dotnet test "$tests/KalDefinitionBridge.Tests.csproj" -c Release -f net10.0 --no-build --nologo -v q
-runner=$(dotnet msbuild "$tests/KalDefinitionBridge.Tests.csproj" -getProperty:PkgXunit_runner_console \
-  -p:TargetFramework=net48 -p:Configuration=Release)
-mono "$runner/tools/net48/xunit.console.exe" \
-  "$tests/bin/Release/net48/KalDefinitionBridge.Tests.dll" -noshadow -nologo
+"$suite/net10.0/KalDefinitionBridge.Tests" -noColor
+
+# Mono 6.8 now and then aborts (SIGABRT) while it shuts down, after the runner has written its
+# summary, on a timer the runner left on the thread pool: then the summary decides.
+mono_log="$kal_root/build/mono-suite.log"
+mono_status=0
+mono "$suite/net48/KalDefinitionBridge.Tests.exe" -noColor 2>&1 | tee "$mono_log" || mono_status=$?
+if [ "$mono_status" -ne 0 ]; then
+  if [ "$mono_status" -eq 134 ] && grep -qE "Total: [0-9]+, Errors: 0, Failed: 0," "$mono_log"; then
+    echo "Mono aborted on its way out after every test had passed; see $mono_log" >&2
+  else
+    exit "$mono_status"
+  fi
+fi
+
+# On .NET for Windows under Wine (how the runtime runs there: kal_wine_dotnet in lib.sh).
+windows_suite="$kal_root/build/dotnet-windows"
+rm -rf "$windows_suite"
+dotnet publish "$tests/KalDefinitionBridge.Tests.csproj" -c Release -f net10.0 -r win-x64 --self-contained \
+  --nologo -v q -o "$windows_suite"
+kal_wine_prefix
+(cd "$windows_suite" && kal_wine_dotnet KalDefinitionBridge.Tests.exe -noColor)
+
 bash "$kal_root/dotnet/consumer/consumer-test.sh"

@@ -12,6 +12,26 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # HTML engines Wine would offer to install.
 export WINEPREFIX="$kal_root/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# kal_wine_prefix: makes the Wine prefix on first use; kal_wine is the program that runs a
+# Windows program.
+kal_wine=/usr/lib/wine/wine64
+kal_wine_prefix() {
+  if [ ! -d "$WINEPREFIX" ]; then
+    "$kal_wine" wineboot --init >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+  fi
+}
+
+# kal_wine_dotnet PROGRAM [ARG...]: runs a .NET program for Windows under Wine, for at most
+# ten minutes. The runtime needs Wine's mscoree to load IL images, and runs with its
+# write-xor-execute mapping of generated code off: with it on, freeing a dynamic method's code
+# ends the runtime under Wine ("Internal CLR error"). Even so, an exception that leaves an
+# xunit test there (a failure, a skip from inside the test) stops the run without a report:
+# the time limit ends it, and -reporter verbose names the test that did not finish.
+kal_wine_dotnet() {
+  WINEDLLOVERRIDES="mshtml=" DOTNET_EnableWriteXorExecute=0 timeout 600 "$kal_wine" "$@"
+}
+
 # kal_build CONFIGURE_PRESET [BUILD_PRESET]: configures the preset's tree under build/ and
 # builds what the build preset names (by default the one of the same name).
 kal_build() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The package: `bash scripts/pack.sh FEED` makes the NuGet package KalDefinitionBridge in the
-# folder FEED, a local feed, and prints its path. It sets up, builds the native library
-# (build/release) and the Windows x64 DLL (build/windows, only the DLL), and packs the
-# assembly with both. The build's output goes to standard error, so standard output carries
+# The package: `bash scripts/pack.sh FEED` makes the NuGet package KalDefinitionBridge and its
+# symbol package in the folder FEED, a local feed, and prints the package's path. It sets up,
+# builds the native library for each runtime the package serves (build/release for linux-x64,
+# and only the library in the cross builds build/linux-arm64 and build/windows), and packs the
+# assembly with them. The build's output goes to standard error, so standard output carries
 # only the path.
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -17,8 +18,9 @@ project="$kal_root/dotnet/KalDefinitionBridge/KalDefinitionBridge.csproj"
 {
   bash "$kal_root/scripts/setup.sh"
   kal_build release release-native
+  kal_build linux-arm64 linux-arm64-native
   kal_build windows windows-native
   dotnet pack "$project" -c Release --nologo -v q -o "$feed"
 } >&2
-version=$(dotnet msbuild "$project" -getProperty:PackageVersion)
+version=$(dotnet msbuild "$project" -t:KalVersionFromCommit -getProperty:PackageVersion)
 echo "$feed/KalDefinitionBridge.$version.nupkg"

@@ -5,8 +5,9 @@ packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev libbenc
   libexpat1-dev libxml2-dev libxml2-utils libpugixml-dev libutfcpp-dev libicu-dev
   clang libclang-rt-14-dev clang-format-14 unzip)
 # The .NET Framework runtime (Mono), the Windows x64 cross compiler and Wine to run its
-# programs, without the desktop extras they recommend.
-lean_packages=(mono-complete g++-mingw-w64-x86-64-posix wine64)
+# programs, the Linux arm64 cross compiler (with its arm64 C and C++ libraries) and qemu to run
+# its programs, without the desktop extras they recommend.
+lean_packages=(mono-complete g++-mingw-w64-x86-64-posix wine64 g++-aarch64-linux-gnu qemu-user)
 missing_of() {
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"

@@ -2,7 +2,7 @@
 # The test command: sets up, checks the formatting, then builds (warnings as errors) and runs
 # every test twice: an optimised build, and one under AddressSanitizer +
 # UndefinedBehaviorSanitizer with leak detection; then the fuzzing pass, the thread test, the
-# Windows x64 cross build under Wine, and the managed assembly.
+# Windows x64 and Linux arm64 cross builds under Wine and qemu, and the managed assembly.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
@@ -18,9 +18,11 @@ kal_test sanitize
 bash "$kal_root/scripts/fuzz.sh"
 bash "$kal_root/scripts/tsan.sh"
 
-# The Windows x64 DLL and its tests, cross-built and run under Wine.
+# The Windows x64 DLL and its tests, cross-built and run under Wine; the Linux arm64 library and
+# its tests, cross-built and run under qemu.
 bash "$kal_root/scripts/windows-test.sh"
+bash "$kal_root/scripts/arm64-test.sh"
 
-# The managed assembly over the optimised native build: its tests on .NET and on Mono, and
-# the package consumer tests.
+# The managed assembly over the optimised native build: its tests on .NET, on Mono and on .NET
+# for Windows under Wine, and the package tests.
 bash "$kal_root/scripts/dotnet-test.sh"

@@ -6,8 +6,5 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
 kal_build windows
-if [ ! -d "$WINEPREFIX" ]; then
-  /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-  /usr/lib/wine/wineserver -w
-fi
+kal_wine_prefix
 kal_test windows

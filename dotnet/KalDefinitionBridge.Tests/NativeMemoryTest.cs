@@ -33,7 +33,9 @@ public class NativeMemoryTest
 
     private static long HeapInUse() => (long)mallinfo2().Uordblks + (long)mallinfo2().Hblkhd;
 
-    [Fact]
+    public static bool OnWindows => RuntimeInformation.IsOSPlatform(OSPlatform.Windows);
+
+    [Fact(SkipWhen = nameof(OnWindows), Skip = "The native heap is read through glibc's mallinfo2.")]
     public void CyclesOfLoadSaveChildrenAndDisposeLeaveNothingBehind()
     {
         // Every host stream and children dictionary a call used: none may stay reachable.

@@ -177,7 +177,8 @@ public partial class NodeTest
         Assert.Throws<NullReferenceException>(() => root.boWrite((Stream)null!));
     }
 
-    [Fact]
+    [Fact(SkipWhen = nameof(TestSupport.UnderWine), SkipType = typeof(TestSupport),
+        Skip = "The save's temporary name beside 120 'ü' takes more than the 255 bytes a name holds on Wine's Linux file system.")]
     public void FileNameIsConvertedStrictly()
     {
         using var root = new Node();
@@ -303,7 +304,7 @@ public partial class NodeTest
                 root.Save(stream);
                 break;
             default:
-                await root.SaveAsync(stream);
+                await root.SaveAsync(stream, TestContext.Current.CancellationToken);
                 break;
         }
 

@@ -109,9 +109,10 @@ public class NodeLoadTest
             "missing-directory" => Path.Combine(directory, "missing", "file.xml"),
             _ => directory,
         };
-        Exception expected = Record.Exception(() => File.OpenRead(path).Dispose());
+        Exception? expected = Record.Exception(() => File.OpenRead(path).Dispose());
         Assert.NotNull(expected);
-        Exception e = Record.Exception(() => Node.Load(path));
+        Exception? e = Record.Exception(() => Node.Load(path));
+        Assert.NotNull(e);
         Assert.Equal(expected.GetType(), e.GetType());
         Assert.Equal(expected.Message, e.Message);
         Assert.Contains(path, e.Message, StringComparison.Ordinal);
@@ -123,11 +124,11 @@ public class NodeLoadTest
         Assert.Equal("path", Assert.Throws<ArgumentNullException>(() => Node.Load((string)null!)).ParamName);
         Assert.Equal("stream", Assert.Throws<ArgumentNullException>(() => Node.Load((Stream)null!)).ParamName);
         Assert.Equal("document", Assert.Throws<ArgumentNullException>(() => Node.Load((byte[])null!)).ParamName);
-        Assert.Equal("stream", Assert.Throws<ArgumentNullException>(() => { _ = Node.LoadAsync(null!); }).ParamName);
+        Assert.Equal("stream", Assert.Throws<ArgumentNullException>(() => { _ = Node.LoadAsync(null!, TestContext.Current.CancellationToken); }).ParamName);
         using var root = new Node();
         Assert.Equal("path", Assert.Throws<ArgumentNullException>(() => root.Save((string)null!)).ParamName);
         Assert.Equal("stream", Assert.Throws<ArgumentNullException>(() => root.Save((Stream)null!)).ParamName);
-        Assert.Equal("stream", Assert.Throws<ArgumentNullException>(() => { _ = root.SaveAsync(null!); }).ParamName);
+        Assert.Equal("stream", Assert.Throws<ArgumentNullException>(() => { _ = root.SaveAsync(null!, TestContext.Current.CancellationToken); }).ParamName);
     }
 
     // A refused stream is read no further than the block that shows it.
@@ -169,7 +170,7 @@ public class NodeLoadTest
     {
         byte[] document = LongDocument();
         var stream = new CancellingStream(document, int.MaxValue, null);
-        using Node loaded = await Node.LoadAsync(stream);
+        using Node loaded = await Node.LoadAsync(stream, TestContext.Current.CancellationToken);
         Assert.Equal(document.Length / (64 * 1024) + 2, stream.Transfers);
         Assert.True(stream.Yielded);
         Assert.Equal(101, loaded.children().Count);

@@ -24,7 +24,7 @@ public class NodeSaveTest
         using var stream = new MemoryStream();
         tree.Save(stream);
         using var asynchronous = new MemoryStream();
-        await tree.SaveAsync(asynchronous);
+        await tree.SaveAsync(asynchronous, TestContext.Current.CancellationToken);
         Assert.Equal(expected.ToArray(), File.ReadAllBytes(path));
         Assert.Equal(expected.ToArray(), stream.ToArray());
         Assert.Equal(expected.ToArray(), asynchronous.ToArray());
@@ -59,7 +59,8 @@ public class NodeSaveTest
         using Node tree = TestSupport.AwkwardTree();
         try
         {
-            Exception e = Record.Exception(() => tree.Save(path));
+            Exception? e = Record.Exception(() => tree.Save(path));
+            Assert.NotNull(e);
             Assert.IsType(type, e);
             Assert.Contains(path, e.Message, StringComparison.Ordinal);
             Assert.Contains(text, e.Message, StringComparison.Ordinal);
@@ -92,9 +93,10 @@ public class NodeSaveTest
         File.SetAttributes(path, FileAttributes.Normal);
     }
 
-    [TmpfsFact]
+    [Fact]
     public void FullDiskThrowsIOExceptionAndKeepsTheOldFile()
     {
+        Assert.SkipUnless(SmallTmpfs.CanMount, "a tmpfs cannot be mounted here (it needs root and mount)");
         using var disk = new SmallTmpfs();
         string path = Path.Combine(disk.Directory, "full.xml");
         File.WriteAllText(path, "old");
@@ -118,7 +120,7 @@ public class NodeSaveTest
         }
         using (var full = new FileStream("/dev/full", FileMode.Open, FileAccess.Write, FileShare.ReadWrite, 1, useAsync: true))
         {
-            await Assert.ThrowsAsync<IOException>(() => tree.SaveAsync(full));
+            await Assert.ThrowsAsync<IOException>(() => tree.SaveAsync(full, TestContext.Current.CancellationToken));
         }
         tree.item().Name = "changed";  // the save ended its hold on the tree
     }
@@ -148,7 +150,7 @@ public class NodeSaveTest
     {
         using Node tree = Node.Load(NodeLoadTest.LongDocument());
         using var stream = new CancellingStream(int.MaxValue, null);
-        Task save = tree.SaveAsync(stream);
+        Task save = tree.SaveAsync(stream, TestContext.Current.CancellationToken);
         var e = Assert.Throws<InvalidOperationException>(() => tree.item().Name = "changed");
         Assert.Contains("stream", e.Message, StringComparison.Ordinal);
         Assert.Equal(tree.item().Name, tree.item().Name);  // reading is allowed
@@ -163,7 +165,7 @@ public class NodeSaveTest
         long before = TestSupport.RecordsLive();
         var tree = Node.Load(NodeLoadTest.LongDocument());
         using var stream = new CancellingStream(int.MaxValue, null);
-        Task save = tree.SaveAsync(stream);
+        Task save = tree.SaveAsync(stream, TestContext.Current.CancellationToken);
         tree.Dispose();
         await save;
         Assert.Equal(NodeLoadTest.LongDocument(), stream.ToArray());
@@ -178,18 +180,6 @@ public class NodeSaveTest
         if (process.ExitCode != 0)
         {
             throw new InvalidOperationException($"{command} {arguments} failed with {process.ExitCode}");
-        }
-    }
-}
-
-/// <summary>A fact that needs a small tmpfs of its own: skipped, with the reason, where none can be mounted.</summary>
-internal sealed class TmpfsFactAttribute : FactAttribute
-{
-    public TmpfsFactAttribute()
-    {
-        if (!SmallTmpfs.CanMount)
-        {
-            Skip = "a tmpfs cannot be mounted here (it needs root and mount)";
         }
     }
 }

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Runtime.InteropServices;
 using System.Text;
 using System.Threading;
 using System.Threading.Tasks;
@@ -9,7 +10,7 @@ using kal.bridge.definition;
 using Xunit;
 
 // The native record count is process-wide: tests that compare it run one at a time.
-[assembly: CollectionBehavior(DisableTestParallelization = true)]
+[assembly: Xunit.v3.Parallelization(Mode = Xunit.Sdk.ParallelMode.None)]
 
 namespace KalDefinitionBridge.Tests;
 
@@ -56,6 +57,19 @@ internal static class TestSupport
         }
         return root;
     }
+
+    /// <summary>
+    /// True under Wine, whose files live on a Linux file system: 255 bytes a name rather than
+    /// the 255 UTF-16 units of Windows' own file systems.
+    /// </summary>
+    public static bool UnderWine { get; } =
+        RuntimeInformation.IsOSPlatform(OSPlatform.Windows) && GetProcAddress(GetModuleHandleW("ntdll.dll"), "wine_get_version") != IntPtr.Zero;
+
+    [DllImport("kernel32.dll", CharSet = CharSet.Unicode, ExactSpelling = true)]
+    private static extern IntPtr GetModuleHandleW(string name);
+
+    [DllImport("kernel32.dll", CharSet = CharSet.Ansi, ExactSpelling = true, BestFitMapping = false)]
+    private static extern IntPtr GetProcAddress(IntPtr module, string name);
 
     internal static MemoryStream StreamOf(string text) => new(Encoding.UTF8.GetBytes(text));
 

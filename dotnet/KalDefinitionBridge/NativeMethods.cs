@@ -1,6 +1,10 @@
 using System;
 using System.Runtime.InteropServices;
 
+// The native library is loaded from the assembly's folder or the system's, never from the
+// current folder or PATH, where a planted file could stand in for it.
+[assembly: DefaultDllImportSearchPaths(DllImportSearchPath.AssemblyDirectory | DllImportSearchPath.System32)]
+
 namespace kal.bridge.definition;
 
 /// <summary>

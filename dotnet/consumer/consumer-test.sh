@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# The package consumer tests: makes the package into a local folder feed with the pack command
-# (scripts/pack.sh), creates new console projects (net10.0, and net48 run under Mono) that
-# reference the package from that feed, builds and runs them.
-# The consumers' own package cache keeps an earlier package of the same version from being
-# used.
+# The package tests: makes the package into a local folder feed with the pack command
+# (scripts/pack.sh), checks what it holds (the assemblies, one native library for each runtime
+# it serves with no path of the build in any file, the build targets, the licence, the readme,
+# a version of its own, the symbol package), then creates new console projects that reference
+# the package from that feed, and builds and runs them: net10.0 on Linux, net48 under Mono, and
+# net10.0 published self-contained for win-x64 under Wine. A build for a runtime the package
+# has no library for must stop with an error that names the ones it has.
+# The consumers' own package cache keeps an earlier package from being used.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 work="$kal_root/build/package-consumer"
 rm -rf "$work"
 package=$(bash "$kal_root/scripts/pack.sh" "$work/feed")
-
+version=${package##*/KalDefinitionBridge.}
+version=${version%.nupkg}
 export NUGET_PACKAGES="$work/packages"
+
+unpacked="$work/unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$package" && unzip -q -d symbols "${package%.nupkg}.snupkg")
 for entry in lib/net8.0/KalDefinitionBridge.dll lib/net48/KalDefinitionBridge.dll \
-  runtimes/linux-x64/native/libKalDefinitionNative.so runtimes/win-x64/native/KalDefinitionNative.dll \
-  build/net48/KalDefinitionBridge.targets; do
-  unzip -l "$package" "$entry" >/dev/null || { echo "the package lacks $entry" >&2; exit 1; }
+  runtimes/linux-x64/native/libKalDefinitionNative.so runtimes/linux-arm64/native/libKalDefinitionNative.so \
+  runtimes/win-x64/native/KalDefinitionNative.dll build/net48/KalDefinitionBridge.targets \
+  build/net8.0/KalDefinitionBridge.targets buildTransitive/net8.0/KalDefinitionBridge.targets \
+  buildTransitive/net48/KalDefinitionBridge.targets README.md LICENSE \
+  symbols/lib/net8.0/KalDefinitionBridge.pdb symbols/lib/net48/KalDefinitionBridge.pdb; do
+  [ -f "$unpacked/$entry" ] || { echo "the package lacks $entry" >&2; exit 1; }
 done
+for runtime in linux-x64 linux-arm64 win-x64; do
+  count=$(find "$unpacked/runtimes/$runtime/native" -type f | wc -l)
+  [ "$count" -eq 1 ] || { echo "runtimes/$runtime/native holds $count files, not one" >&2; exit 1; }
+done
+if grep -rlF "$kal_root" "$unpacked"; then
+  echo "the files above hold a path of the build ($kal_root)" >&2
+  exit 1
+fi
+nuspec="$unpacked/KalDefinitionBridge.nuspec"
+for expected in "<version>$version</version>" '<license type="expression">MIT</license>' \
+  '<readme>README.md</readme>'; do
+  grep -qF "$expected" "$nuspec" || { echo "the nuspec lacks $expected" >&2; exit 1; }
+done
+grep -qE '<repository type="git"[^>]* commit="[0-9a-f]{40}"' "$nuspec" ||
+  { echo "the nuspec does not name the commit" >&2; exit 1; }
+[ "$version" != "0.0.0" ] || { echo "the package has no version of its own" >&2; exit 1; }
 
 # The .NET Framework reference assemblies come from the packages the assembly's own build
 # restored, read as a second folder feed.
@@ -38,9 +65,24 @@ CONFIG
 
 consumer_make consumer
 (cd "$work/consumer" &&
-  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
   dotnet build -c Release --nologo -v q >/dev/null &&
   dotnet bin/Release/net10.0/Consumer.dll)
+
+# The same program on .NET for Windows, self-contained, under Wine.
+(cd "$work/consumer" &&
+  dotnet publish -c Release -r win-x64 --self-contained --nologo -v q -o "$work/consumer-win-x64" >/dev/null)
+kal_wine_prefix
+(cd "$work/consumer-win-x64" && kal_wine_dotnet Consumer.exe)
+
+# A runtime the package has no native library for stops the build, naming the ones it has.
+if (cd "$work/consumer" && dotnet build -c Release -r osx-arm64 --no-self-contained -p:UseAppHost=false \
+  --nologo -v q >"$work/unsupported.log" 2>&1); then
+  echo "a build for osx-arm64 succeeded without a native library" >&2
+  exit 1
+fi
+grep -q "KALDEF0001.*'osx-arm64'.*linux-x64, linux-arm64 and win-x64" "$work/unsupported.log" ||
+  { cat "$work/unsupported.log" >&2; echo "the build for osx-arm64 failed for another reason" >&2; exit 1; }
 
 # A .NET Framework 4.8 x64 application: the package's build/ targets put the native
 # libraries beside it, where the runtime's probing finds them.
@@ -49,7 +91,7 @@ sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</
   -e 's|<ImplicitUsings>enable</ImplicitUsings>||' "$work/consumer-net48/Consumer.csproj"
 (cd "$work/consumer-net48" &&
   dotnet add package Microsoft.NETFramework.ReferenceAssemblies --version 1.0.3 >/dev/null &&
-  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
   dotnet build -c Release --nologo -v q >/dev/null &&
   for library in KalDefinitionNative.dll libKalDefinitionNative.so; do
     [ -f "bin/Release/net48/$library" ] || { echo "the net48 output lacks $library" >&2; exit 1; }
@@ -67,7 +109,7 @@ readme_sample() {
 consumer_make readme-sample
 readme_sample >"$work/readme-sample/Program.cs"
 (cd "$work/readme-sample" &&
-  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
   dotnet build -c Release --nologo -v q >/dev/null)
 consumer_make readme-sample-net48
 readme_sample >"$work/readme-sample-net48/Program.cs"
@@ -75,5 +117,7 @@ sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</
   -e 's|<ImplicitUsings>enable</ImplicitUsings>||' "$work/readme-sample-net48/Consumer.csproj"
 (cd "$work/readme-sample-net48" &&
   dotnet add package Microsoft.NETFramework.ReferenceAssemblies --version 1.0.3 >/dev/null &&
-  dotnet add package KalDefinitionBridge --version 0.0.0 >/dev/null &&
+  dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
   dotnet build -c Release --nologo -v q >/dev/null)
+
+bash "$kal_root/dotnet/consumer/reproducible-test.sh"

@@ -164,7 +164,7 @@ const InformationCase kInformationCases[] = {
      "\n  --path                with --json-lines, each line also with its whole key\n"
      "                        path\n"},
     {"ShortHelpAfterCommand", {"add", "-h"}, "Usage: kaldef add ", "\nExample:\n  kaldef add "},
-    {"Version", {"--version"}, "kaldef 0.0.0\n", ""},
+    {"Version", {"--version"}, "kaldef " KALDEF_VERSION "\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, InformationTest, ::testing::ValuesIn(kInformationCases),

@@ -7,9 +7,9 @@ using System.Runtime.InteropServices;
 namespace kal.bridge.definition;
 
 /// <summary>
-/// Finds the native library beside the assembly, or in runtimes/linux-x64/native below it
-/// (where a package's runtime assets land); otherwise leaves it to the runtime's own probing,
-/// which reads the application's dependency manifest.
+/// On Linux, finds the native library beside the assembly, or in runtimes/linux-&lt;arch&gt;/native
+/// below it (where a package's runtime assets land); otherwise, and on Windows, leaves it to the
+/// runtime's own probing, which reads the application's dependency manifest.
 /// </summary>
 internal static class NativeLibraryLoader
 {
@@ -22,7 +22,7 @@ internal static class NativeLibraryLoader
 
     private static IntPtr Resolve(string libraryName, Assembly assembly, DllImportSearchPath? searchPath)
     {
-        if (libraryName != NativeMethods.Library)
+        if (libraryName != NativeMethods.Library || !RuntimeInformation.IsOSPlatform(OSPlatform.Linux))
         {
             return IntPtr.Zero;
         }
@@ -44,6 +44,7 @@ internal static class NativeLibraryLoader
         string home = string.IsNullOrEmpty(assembly.Location)
             ? AppContext.BaseDirectory
             : Path.GetDirectoryName(assembly.Location) ?? AppContext.BaseDirectory;
-        return [home, Path.Combine(home, "runtimes", "linux-x64", "native")];
+        string runtime = RuntimeInformation.ProcessArchitecture == Architecture.Arm64 ? "linux-arm64" : "linux-x64";
+        return [home, Path.Combine(home, "runtimes", runtime, "native")];
     }
 }
