@@ -1,6 +1,7 @@
 #include "Texts.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "Failure.h"
 #include "bridge/HostTextRules.h"
@@ -41,6 +42,25 @@ kal_status textConvertOut(std::basic_string_view<TIn> text, TBuffer* buffer, int
   return size > room ? KAL_STATUS_BUFFER_TOO_SMALL : KAL_STATUS_OK;
 }
 
+// True when every surrogate of `sText` is paired, so that it converts without an error. Text
+// without surrogates, by far the most, is told by a loop that vectorises.
+bool boWellFormed(std::u16string_view sText) {
+  const auto boSurrogate = [](char16_t unit) { return (unit & 0xF800) == 0xD800; };
+  unsigned surrogates = 0;
+  for (const char16_t unit : sText) {
+    surrogates |= static_cast<unsigned>(boSurrogate(unit));
+  }
+  for (std::size_t i = 0; surrogates != 0 && i < sText.size(); ++i) {
+    if (boSurrogate(sText[i])) {
+      if (sText[i] >= 0xDC00 || i + 1 == sText.size() || (sText[i + 1] & 0xFC00) != 0xDC00) {
+        return false;
+      }
+      ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string_view hostText(const uint16_t* pText, int32_t length) {
@@ -67,9 +87,29 @@ kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capaci
   return textConvertOut<char16_t>(sUtf8, buffer, capacity, length);
 }
 
-std::string& utf8Scratch() {
-  thread_local std::string tScratch;
-  return tScratch;
+void vHostTextStore(std::string& sStored, const uint16_t* pText, int32_t length) {
+  const std::u16string_view sText = hostText(pText, length);
+  // Its UTF-8 form has at least as many bytes as the text has units.
+  if (sText.size() <= sStored.capacity() && boWellFormed(sText)) {
+    const std::size_t oldSize = sStored.size();
+    sStored.resize(sStored.capacity());  // within the capacity: no allocation
+    std::size_t size = 0;
+    try {
+      size =
+          kal::str::details::utfConvertInto<char, char16_t>(sText, sStored.data(), sStored.size());
+    } catch (...) {
+      sStored.resize(oldSize);  // a text too long for the room is checked in a copy of its own
+      throw;
+    }
+    if (size <= sStored.size()) {
+      sStored.resize(size);
+      return;
+    }
+    sStored.resize(oldSize);  // nothing was written
+  }
+  std::string sConverted;
+  kal::str::details::vUtfConvertImpl(sConverted, sText);
+  sStored = std::move(sConverted);
 }
 
 }  // namespace kal::native
