@@ -156,7 +156,8 @@ static kal_tree* pTreeMake(void) {
       "a duplicate key is refused");
   kal_node* found = NULL;
   const uint16_t wanted[] = {'b', '9', '9'};
-  vCheck(p_kal_node_find(root, wanted, KAL_UNITS(wanted), &found) == KAL_STATUS_OK && found != NULL,
+  vCheck(p_kal_node_find(tree, root, wanted, KAL_UNITS(wanted), &found) == KAL_STATUS_OK &&
+             found != NULL,
          "find");
   return tree;
 }
