@@ -233,7 +233,8 @@ public partial class NodeTest
     }
 
     /// <summary>Changes a stream callback may try on the tree its load or save runs on.</summary>
-    public static TheoryData<string> ReentrantChanges() => new() { "Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead" };
+    public static TheoryData<string> ReentrantChanges() =>
+        new() { "Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead", "Add", "Remove", "MoveChild" };
 
     private static void ReentrantChange(string change, Node root, Node child)
     {
@@ -253,6 +254,15 @@ public partial class NodeTest
                 break;
             case "boRead":
                 root.boRead("/nonexistent/document.xml");
+                break;
+            case "Add":
+                root.Add("added", child.item());
+                break;
+            case "Remove":
+                root.Remove("watched");
+                break;
+            case "MoveChild":
+                root.MoveChild("watched", root, "moved");
                 break;
             default:
                 throw new ArgumentOutOfRangeException(nameof(change), change, null);

@@ -13,6 +13,9 @@ internal enum Status
     BufferTooSmall = 7,
     Other = 8,
     TreeBusy = 9,
+    TreeChanged = 10,
+    NoSuchKey = 11,
+    IntoOwnSubtree = 12,
 }
 
 /// <summary>The three texts of an item, as the native library numbers them.</summary>
