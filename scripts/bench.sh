@@ -19,7 +19,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 echo "Machine: $(nproc) cores, $(date -u +%Y-%m-%d)"
 if [[ $parts == *" native "* ]]; then
-  for program in load save transcode host_api scaling; do
+  for program in load save transcode host_api scaling find; do
     echo
     "$build/bench/kal_bench_$program" --benchmark_repetitions=3 \
       --benchmark_report_aggregates_only=true "$@"

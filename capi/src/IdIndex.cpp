@@ -1,7 +1,8 @@
 #include "IdIndex.h"
 
-#include <functional>
-#include <new>
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -11,9 +12,30 @@ namespace {
 
 using kal::definition::Node;
 
+// Identifiers are short: eight bytes a multiply. The seed differs from process to process, so
+// that a document cannot be made whose identifiers all meet in the table.
 std::uint32_t hashOf(std::string_view sId) noexcept {
-  const std::uint64_t hash = std::hash<std::string_view>{}(sId);
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  static const std::uint64_t kSeed = std::random_device{}() | std::uint64_t{1} << 63;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 29);
+  };
+  std::uint64_t hash = kSeed ^ sId.size();
+  const char* p = sId.data();
+  std::size_t rest = sId.size();
+  for (; rest >= 8; p += 8, rest -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = mix(hash, word);
+  }
+  if (rest > 0) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, rest);
+    hash = mix(hash, word);
+  }
+  hash *= kMultiplier;
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 // The steps up the parents that a find from an inner node may take testing candidates
@@ -34,7 +56,7 @@ Node* IdIndex::pFind(Node& root, Node& start, std::string_view sId, std::uint64_
       vRestart(root, changes);
     }
     if (&start != &root) {
-      if (boComplete()) {
+      if (boComplete() && m_hashed == m_order.size()) {
         if (const Answer answer = below(start, sId, hash); answer.m_boFound) {
           return answer.m_pNode;
         }
@@ -44,8 +66,11 @@ Node* IdIndex::pFind(Node& root, Node& start, std::string_view sId, std::uint64_
     if (const Position last = lastOf(sId, hash); last != kNone) {
       return m_order[m_order[last].m_nextSameId].m_pNode;
     }
-    const Position taken = takeUntil(sId, hash);
-    return taken != kNone ? m_order[taken].m_pNode : nullptr;
+    Position found = pendingHashUntil(sId, hash);
+    if (found == kNone) {
+      found = takeUntil(sId);
+    }
+    return found != kNone ? m_order[found].m_pNode : nullptr;
   } catch (...) {
     vDrop();  // what was taken before the failure may be incomplete
     throw;
@@ -53,8 +78,16 @@ Node* IdIndex::pFind(Node& root, Node& start, std::string_view sId, std::uint64_
 }
 
 void IdIndex::vRestart(Node& root, std::uint64_t changes) {
-  vDrop();
-  vTake(root, 0, hashOf(root.item().sIdGet()));
+  // The storage stays: a new generation frees every slot at once.
+  m_boBuilt = false;
+  m_order.clear();
+  m_hashed = 0;
+  m_slotsUsed = 0;
+  if (++m_generation == 0) {
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_generation = 1;
+  }
+  vTake(root, 0);
   m_expanded = 0;
   m_nextChild = root.children().begin();
   m_changes = changes;
@@ -64,21 +97,22 @@ void IdIndex::vRestart(Node& root, std::uint64_t changes) {
 void IdIndex::vDrop() noexcept {
   m_boBuilt = false;
   m_order = {};
+  m_hashed = 0;
   m_slots = {};
   m_slotsUsed = 0;
 }
 
-IdIndex::Position IdIndex::takeUntil(std::string_view sId, std::uint32_t hash) {
+IdIndex::Position IdIndex::takeUntil(std::string_view sId) {
+  // As the plain search does, each node taken is compared with `sId` right away; hashing it
+  // waits for a later find that needs it (pendingHashUntil), where it goes faster in blocks.
   while (m_expanded < m_order.size()) {
     const Node::Children& children = m_order[m_expanded].m_pNode->children();
     while (m_nextChild != children.end()) {
       // The model hands children out read-only; a find hands them to the host to change.
       Node& child = const_cast<Node&>(m_nextChild->second);
-      const std::string& sChildId = child.item().sIdGet();
-      const std::uint32_t childHash = hashOf(sChildId);
-      vTake(child, static_cast<Position>(m_expanded), childHash);
+      vTake(child, static_cast<Position>(m_expanded));
       ++m_nextChild;
-      if (childHash == hash && sChildId == sId) {
+      if (child.item().sIdGet() == sId) {
         return static_cast<Position>(m_order.size() - 1);
       }
     }
@@ -89,27 +123,67 @@ IdIndex::Position IdIndex::takeUntil(std::string_view sId, std::uint32_t hash) {
   return kNone;
 }
 
-void IdIndex::vTake(Node& node, Position parent, std::uint32_t hash) {
+void IdIndex::vTake(Node& node, Position parent) {
   if (m_order.size() >= kNone) {
     throw std::length_error("more nodes than the identifier index holds");
   }
-  if (4 * (m_slotsUsed + 1) > 3 * m_slots.size()) {
-    vSlotsGrow();
-  }
   const auto position = static_cast<Position>(m_order.size());
   m_order.push_back({&node, parent, position});
-  vSlotFill(position, hash);
 }
 
-void IdIndex::vSlotsGrow() {
-  std::vector<Slot> slots(m_slots.empty() ? kSlotsLeast : 2 * m_slots.size());
+IdIndex::Position IdIndex::pendingHashUntil(std::string_view sId, std::uint32_t hash) {
+  const std::size_t end = m_order.size();
+  if (m_hashed == end) {
+    return kNone;
+  }
+  // Room for every pending node, as if each had an identifier of its own.
+  std::size_t size = m_slots.empty() ? kSlotsLeast : m_slots.size();
+  while (4 * (m_slotsUsed + end - m_hashed) > 3 * size) {
+    size *= 2;
+  }
+  if (size != m_slots.size()) {
+    vSlotsGrow(size);
+  }
+  // In blocks, so that the memory the texts and the slots are in is asked for ahead of use:
+  // each node's record and text is a cache miss of its own in a large tree. The records of
+  // the block after next, and the texts of the next, are fetched while a block is hashed.
+  constexpr std::size_t kBlock = 16;
+  const std::size_t mask = m_slots.size() - 1;
+  std::uint32_t hashes[kBlock];
+  while (m_hashed < end) {
+    const std::size_t block = std::min(kBlock, end - m_hashed);
+    for (std::size_t k = 0; k < block; ++k) {
+      const std::size_t at = m_hashed + k;
+      if (at + 2 * kBlock < end) {
+        __builtin_prefetch(m_order[at + 2 * kBlock].m_pNode);
+      }
+      if (at + kBlock < end) {
+        __builtin_prefetch(idAt(static_cast<Position>(at + kBlock)).data());
+      }
+      hashes[k] = hashOf(idAt(static_cast<Position>(at)));
+      __builtin_prefetch(&m_slots[hashes[k] & mask]);
+    }
+    for (std::size_t k = 0; k < block; ++k) {
+      const auto position = static_cast<Position>(m_hashed);
+      vSlotFill(position, hashes[k]);
+      ++m_hashed;
+      if (hashes[k] == hash && idAt(position) == sId) {
+        return position;
+      }
+    }
+  }
+  return kNone;
+}
+
+void IdIndex::vSlotsGrow(std::size_t size) {
+  std::vector<Slot> slots(size);
   slots.swap(m_slots);
   for (const Slot& slot : slots) {
-    if (slot.m_last != kNone) {
+    if (slot.m_generation == m_generation) {
       // Only the last node of each identifier has a slot; the ring keeps the rest.
       const std::size_t mask = m_slots.size() - 1;
       std::size_t index = slot.m_hash & mask;
-      while (m_slots[index].m_last != kNone) {
+      while (m_slots[index].m_generation == m_generation) {
         index = (index + 1) & mask;
       }
       m_slots[index] = slot;
@@ -122,8 +196,8 @@ void IdIndex::vSlotFill(Position position, std::uint32_t hash) noexcept {
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
     Slot& slot = m_slots[index];
-    if (slot.m_last == kNone) {
-      slot = {hash, position};
+    if (slot.m_generation != m_generation) {
+      slot = {hash, position, m_generation};
       ++m_slotsUsed;
       return;
     }
@@ -144,7 +218,7 @@ IdIndex::Position IdIndex::lastOf(std::string_view sId, std::uint32_t hash) cons
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
     const Slot& slot = m_slots[index];
-    if (slot.m_last == kNone) {
+    if (slot.m_generation != m_generation) {
       return kNone;
     }
     if (slot.m_hash == hash && idAt(slot.m_last) == sId) {

@@ -159,7 +159,9 @@ TEST(NativeFindTest, InnerFindsPastTheIndexBudgetAnswerAsThePlainSearch) {
                                               static_cast<char16_t>(0x4E00 + i % 1000)});
     kal_item_text_set(tree.get(), kal_node_item(other), KAL_FIELD_ID, units(u"dup"), 3);
   }
-  EXPECT_EQ(found(tree, tree.root(), u"absent"), nullptr);  // takes in the whole tree
+  // The first takes in the whole tree, the second puts it all in the table.
+  EXPECT_EQ(found(tree, tree.root(), u"absent"), nullptr);
+  EXPECT_EQ(found(tree, tree.root(), u"absent"), nullptr);
   EXPECT_EQ(found(tree, chainTop, u"bottom"), bottom);
   EXPECT_EQ(found(tree, start, u"dup"), inside);
   EXPECT_EQ(found(tree, start, u"bottom"), nullptr);
