@@ -279,14 +279,15 @@ KAL_NATIVE_API int32_t kal_tree_node_removed(const kal_tree* tree, const kal_nod
  * `boSelf` 0 leaves `node` itself out. */
 KAL_NATIVE_API kal_status kal_walk_create(kal_tree* tree, kal_node* node, int32_t boSelf,
                                           kal_walk** walk);
-/* The next nodes of the walk, in order: up to `capacity` of them in `nodes`, *count set to how
- * many (0 once the walk has ended), and the identifier and name of each, in UTF-16, back to
- * back in `texts`, with their lengths in textLengths[2 k] and textLengths[2 k + 1] (room for
- * 2 `capacity` lengths). The batch ends before a node whose two texts do not fit the room
- * left of `textCapacity` units; a first node whose text does not fit the whole room, and any
- * text that is not UTF-8, has the length -1 and nothing in `texts` (read it with
- * kal_item_text_get). After a change to the tree since kal_walk_create, the result is
- * KAL_STATUS_TREE_CHANGED and the walk has ended. REQUIRES: the tree was not destroyed. */
+/* The next nodes of the walk, in order: up to `capacity` (at least 1) of them in `nodes`,
+ * *count set to how many (0 once the walk has ended), and the identifier and name of each,
+ * converted to UTF-16 as kal_item_text_get converts them, back to back in `texts`, with their
+ * lengths in textLengths[2 k] and textLengths[2 k + 1] (room for 2 `capacity` lengths). The
+ * batch ends before a node whose two texts do not fit the room left of `textCapacity` units;
+ * a text of the batch's first node that does not fit, and any text that is not UTF-8, has the
+ * length -1 and nothing in `texts` (read it with kal_item_text_get). After a change to the
+ * tree since kal_walk_create, the result is KAL_STATUS_TREE_CHANGED and the walk has ended.
+ * REQUIRES: the tree was not destroyed. */
 KAL_NATIVE_API kal_status kal_walk_next(kal_walk* walk, kal_node** nodes, int32_t capacity,
                                         uint16_t* texts, int32_t textCapacity, int32_t* textLengths,
                                         int32_t* count);

@@ -68,6 +68,52 @@ public partial class NodeTest
         Assert.False(string.IsNullOrEmpty(tree));
     }
 
+    // The same walk again is kept and replayed while the tree is unchanged: every walk, kept,
+    // replayed or new, sees the tree as it is.
+    [Fact]
+    public void RepeatedWalksSeeTheTreeAsItIs()
+    {
+        using Node root = TestSupport.LargeTree();
+        Node colours = root.children()["colours"];
+        for (int round = 0; round < 3; ++round)
+        {
+            foreach (Node start in new[] { root, colours, root })
+            {
+                for (int again = 0; again < 3; ++again)
+                {
+                    Assert.Equal(PreOrderOfChildren(start), TextsOf(start.DescendantsAndSelf()));
+                }
+                for (int again = 0; again < 3; ++again)
+                {
+                    Assert.Equal(PreOrderOfChildren(start).Skip(1), TextsOf(start.Descendants()));
+                }
+            }
+            colours.item().Name = $"round {round}";
+            colours.nodeAdd($"added in round {round}", "", "");
+        }
+    }
+
+    // The third walk replays the second; a change makes the kept walk useless, even while it
+    // is still held.
+    [Fact]
+    public void KeptWalkIsReplayedOnlyWhileTheTreeIsUnchanged()
+    {
+        using Node root = TestSupport.LargeTree();
+        List<Node> first = root.DescendantsAndSelf().ToList();
+        List<Node> second = root.DescendantsAndSelf().ToList();
+        Assert.True(root.Tree.LastWalk!.TryGetTarget(out WalkRecord? kept));
+        List<Node> third = root.DescendantsAndSelf().ToList();
+        Assert.Equal(first, third);
+        Assert.Same(second[5].item().Name, third[5].item().Name);  // the strings the second made
+
+        Node shapes = root.children()["shapes"];
+        root.children()["colours"].nodeAdd("added", "", "");
+        shapes.item().Name = "renamed";
+        Assert.Equal(PreOrderOfChildren(root), TextsOf(root.DescendantsAndSelf()));
+        Assert.Equal("renamed", second.Single(node => node.Equals(shapes)).item().Name);
+        GC.KeepAlive(kept);
+    }
+
     [Fact]
     public void WalkedHandlesAreTheTreesOwnAndReadItsTextsAfterChanges()
     {

@@ -23,32 +23,56 @@ internal sealed class NodeWalk(Node top, bool self) : IEnumerable<Node>
 /// count when it began, checked at every step. The native walk refuses to go on after a change
 /// too, for changes the managed count does not see.
 /// </summary>
+/// <remarks>
+/// The same walk again, from the same node while the tree is unchanged, is kept as it goes
+/// (its batches, with the strings its handles made) by the tree's owner, weakly, so that a
+/// full collection may take it; from then on the same walk replays it without a native call.
+/// A first walk keeps nothing, so that a tree walked once holds no more memory for it.
+/// </remarks>
 internal sealed class NodeWalkEnumerator : IEnumerator<Node>
 {
     private const int BatchNodes = 512;
     private const int BatchTextUnits = 16384;  // 32 KiB: below the large object heap
 
     private readonly TreeOwner m_tree;
+    private readonly IntPtr m_top;
+    private readonly bool m_self;
     private readonly long m_changes;
-    private readonly WalkHandle m_walk = new();
-    private readonly IntPtr[] m_nodes = new IntPtr[BatchNodes];
+    private readonly WalkHandle? m_walk;
+    // The batches replayed, or those recorded so far.
+    private readonly List<WalkBatch> m_batches;
+    private readonly bool m_replaying;
+    private readonly bool m_recording;
+    private int m_batchesReplayed;
     private WalkBatch? m_batch;
-    private int m_count;
     private int m_next;
-    private bool m_ended;
     [SuppressMessage("Usage", "CA2213", Justification = "A borrowing handle: its Dispose releases nothing.")]
     private Node? m_current;
 
-    internal unsafe NodeWalkEnumerator(Node top, bool self)
+    internal NodeWalkEnumerator(Node top, bool self)
     {
         m_tree = top.Tree;
+        m_self = self;
         using (top.Lease())
         {
-            Ensure.Ok(NativeMethods.kal_walk_create(m_tree.TreePointer, top.NodePointer, self ? 1 : 0, out IntPtr walk));
-            m_walk.Adopt(walk);
+            m_top = top.NodePointer;
+            m_changes = m_tree.Changes;
+            if (m_tree.LastWalk is { } kept && kept.TryGetTarget(out WalkRecord? record)
+                && record.Replays(m_top, self, m_changes))
+            {
+                m_batches = record.Batches;
+                m_replaying = true;
+            }
+            else
+            {
+                m_batches = [];
+                m_recording = m_tree.LastWalkEnded == (m_top, self, m_changes);
+                m_walk = new WalkHandle();
+                Ensure.Ok(NativeMethods.kal_walk_create(m_tree.TreePointer, m_top, self ? 1 : 0, out IntPtr walk));
+                m_walk.Adopt(walk);
+            }
         }
         GC.KeepAlive(top);
-        m_changes = m_tree.Changes;
     }
 
     public Node Current => m_current ?? throw new InvalidOperationException("The enumerator is not on a node.");
@@ -65,37 +89,54 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
         {
             throw RecordLease.Disposed(Node.HandleName);
         }
-        if (m_next == m_count && !BatchFetch())
+        if ((m_batch is null || m_next == m_batch.Count) && !BatchNext())
         {
             m_current = null;
             return false;
         }
-        m_current = new Node(m_tree, m_nodes[m_next], m_batch!, m_next);
+        m_current = new Node(m_tree, m_batch!.Nodes[m_next], m_batch, m_next);
         ++m_next;
         return true;
     }
 
     public void Reset() => throw new NotSupportedException("A walk cannot be reset; enumerate the nodes anew.");
 
-    public void Dispose() => m_walk.Dispose();
+    public void Dispose() => m_walk?.Dispose();
 
     private static InvalidOperationException TreeChanged() =>
         new("The tree was changed after the enumerator was created; enumeration operation may not execute.");
 
-    // The next batch; false at the end of the walk, which releases the native walk.
-    private unsafe bool BatchFetch()
+    // Moves to the next batch; false at the end of the walk.
+    private bool BatchNext()
     {
-        if (m_ended)
+        WalkBatch? next = m_replaying
+            ? m_batchesReplayed < m_batches.Count ? m_batches[m_batchesReplayed++] : null
+            : BatchFetch();
+        if (next is null)
         {
             return false;
         }
+        m_batch = next;
+        m_next = 0;
+        return true;
+    }
+
+    // The next batch from the native walk; null at its end, which releases the native walk
+    // and keeps a walk that was recorded.
+    private unsafe WalkBatch? BatchFetch()
+    {
+        if (m_walk!.IsClosed)
+        {
+            return null;
+        }
+        var nodes = new IntPtr[BatchNodes];
         char[] units = new char[BatchTextUnits];
         int[] lengths = new int[2 * BatchNodes];
         Status status;
         int count;
         using (new RecordLease(m_tree, Node.HandleName))
         {
-            fixed (IntPtr* pNodes = m_nodes)
+            fixed (IntPtr* pNodes = nodes)
             fixed (char* pUnits = units)
             fixed (int* pLengths = lengths)
             {
@@ -108,16 +149,32 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             throw TreeChanged();
         }
         Ensure.Ok(status);
-        m_batch = new WalkBatch(units, lengths, count, m_changes);
-        m_count = count;
-        m_next = 0;
         if (count == 0)
         {
-            m_ended = true;
             m_walk.Dispose();
+            m_tree.LastWalkEnded = (m_top, m_self, m_changes);
+            if (m_recording)
+            {
+                m_tree.LastWalk = new WeakReference<WalkRecord>(new WalkRecord(m_top, m_self, m_changes, m_batches));
+            }
+            return null;
         }
-        return count > 0;
+        var batch = new WalkBatch(nodes, units, lengths, count, m_changes);
+        if (m_recording)
+        {
+            m_batches.Add(batch);
+        }
+        return batch;
     }
+}
+
+/// <summary>A walk that ran to its end: where it began, and its batches.</summary>
+internal sealed class WalkRecord(IntPtr top, bool self, long changes, List<WalkBatch> batches)
+{
+    internal List<WalkBatch> Batches { get; } = batches;
+
+    /// <summary>True when the walk from <paramref name="from"/> at change count <paramref name="at"/> is this one.</summary>
+    internal bool Replays(IntPtr from, bool withSelf, long at) => from == top && withSelf == self && at == changes;
 }
 
 /// <summary>

@@ -115,6 +115,12 @@ internal sealed class TreeOwner : RecordOwner
 {
     internal override IntPtr TreePointer => handle;
 
+    /// <summary>Where the last walk that ran to its end began, and at which change count.</summary>
+    internal (IntPtr Top, bool Self, long Changes) LastWalkEnded { get; set; }
+
+    /// <summary>A walk kept, for the same walk again while nothing changed.</summary>
+    internal WeakReference<WalkRecord>? LastWalk { get; set; }
+
     protected override bool ReleaseHandle()
     {
         NativeMethods.kal_tree_destroy(handle);
