@@ -7,6 +7,10 @@
 #include "bridge/HostTextRules.h"
 #include "str/Utf.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kal::native {
 
 namespace {
@@ -42,15 +46,39 @@ kal_status textConvertOut(std::basic_string_view<TIn> text, TBuffer* buffer, int
   return size > room ? KAL_STATUS_BUFFER_TOO_SMALL : KAL_STATUS_OK;
 }
 
-// True when every surrogate of `sText` is paired, so that it converts without an error. Text
-// without surrogates, by far the most, is told by a loop that vectorises.
-bool boWellFormed(std::u16string_view sText) {
-  const auto boSurrogate = [](char16_t unit) { return (unit & 0xF800) == 0xD800; };
-  unsigned surrogates = 0;
-  for (const char16_t unit : sText) {
-    surrogates |= static_cast<unsigned>(boSurrogate(unit));
+constexpr bool boSurrogate(char16_t unit) {
+  return (unit & 0xF800) == 0xD800;
+}
+
+// True when `sText` holds no surrogate unit: eight units a step where SSE2 is there.
+bool boSurrogateFree(std::u16string_view sText) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+  __m128i met = _mm_setzero_si128();
+  for (; i + 8 <= sText.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sText.data() + i));
+    met = _mm_or_si128(met, _mm_cmpeq_epi16(_mm_and_si128(units, high5), surrogates));
   }
-  for (std::size_t i = 0; surrogates != 0 && i < sText.size(); ++i) {
+  if (_mm_movemask_epi8(met) != 0) {
+    return false;
+  }
+#endif
+  for (; i < sText.size(); ++i) {
+    if (boSurrogate(sText[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when every surrogate of `sText` is paired, so that it converts without an error.
+bool boWellFormed(std::u16string_view sText) {
+  if (boSurrogateFree(sText)) {
+    return true;
+  }
+  for (std::size_t i = 0; i < sText.size(); ++i) {
     if (boSurrogate(sText[i])) {
       if (sText[i] >= 0xDC00 || i + 1 == sText.size() || (sText[i + 1] & 0xFC00) != 0xDC00) {
         return false;

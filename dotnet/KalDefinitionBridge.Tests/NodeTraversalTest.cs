@@ -93,15 +93,15 @@ public partial class NodeTest
         }
     }
 
-    // The third walk replays the second; a change makes the kept walk useless, even while it
-    // is still held.
+    // The third walk replays the second; a change drops the kept walk, and a kept walk held on
+    // to is not replayed after a change.
     [Fact]
     public void KeptWalkIsReplayedOnlyWhileTheTreeIsUnchanged()
     {
         using Node root = TestSupport.LargeTree();
         List<Node> first = root.DescendantsAndSelf().ToList();
         List<Node> second = root.DescendantsAndSelf().ToList();
-        Assert.True(root.Tree.LastWalk!.TryGetTarget(out WalkRecord? kept));
+        WalkRecord kept = root.Tree.LastWalk!;
         List<Node> third = root.DescendantsAndSelf().ToList();
         Assert.Equal(first, third);
         Assert.Same(second[5].item().Name, third[5].item().Name);  // the strings the second made
@@ -109,9 +109,10 @@ public partial class NodeTest
         Node shapes = root.children()["shapes"];
         root.children()["colours"].nodeAdd("added", "", "");
         shapes.item().Name = "renamed";
+        Assert.Null(root.Tree.LastWalk);
+        root.Tree.LastWalk = kept;
         Assert.Equal(PreOrderOfChildren(root), TextsOf(root.DescendantsAndSelf()));
         Assert.Equal("renamed", second.Single(node => node.Equals(shapes)).item().Name);
-        GC.KeepAlive(kept);
     }
 
     [Fact]

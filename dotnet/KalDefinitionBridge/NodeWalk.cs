@@ -25,9 +25,10 @@ internal sealed class NodeWalk(Node top, bool self) : IEnumerable<Node>
 /// </summary>
 /// <remarks>
 /// The same walk again, from the same node while the tree is unchanged, is kept as it goes
-/// (its batches, with the strings its handles made) by the tree's owner, weakly, so that a
-/// full collection may take it; from then on the same walk replays it without a native call.
-/// A first walk keeps nothing, so that a tree walked once holds no more memory for it.
+/// (its batches, with the strings its handles make) by the tree's owner until the next change
+/// or the tree's disposal; from then on the same walk replays it without a native call and
+/// reads the strings made already. A first walk keeps nothing, so that a tree walked once
+/// holds no more memory for it.
 /// </remarks>
 internal sealed class NodeWalkEnumerator : IEnumerator<Node>
 {
@@ -57,8 +58,7 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
         {
             m_top = top.NodePointer;
             m_changes = m_tree.Changes;
-            if (m_tree.LastWalk is { } kept && kept.TryGetTarget(out WalkRecord? record)
-                && record.Replays(m_top, self, m_changes))
+            if (m_tree.LastWalk is { } record && record.Replays(m_top, self, m_changes))
             {
                 m_batches = record.Batches;
                 m_replaying = true;
@@ -155,7 +155,7 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             m_tree.LastWalkEnded = (m_top, m_self, m_changes);
             if (m_recording)
             {
-                m_tree.LastWalk = new WeakReference<WalkRecord>(new WalkRecord(m_top, m_self, m_changes, m_batches));
+                m_tree.LastWalk = new WalkRecord(m_top, m_self, m_changes, m_batches);
             }
             return null;
         }

@@ -50,7 +50,7 @@ internal abstract class RecordOwner : SafeHandle
     }
 
     /// <summary>Counts a call that may change the records, made or about to be made.</summary>
-    internal void Changed() => ++Changes;
+    internal virtual void Changed() => ++Changes;
 
     /// <summary>Counts a removal the native tree has made.</summary>
     internal void Removed() => ++Removals;
@@ -118,11 +118,19 @@ internal sealed class TreeOwner : RecordOwner
     /// <summary>Where the last walk that ran to its end began, and at which change count.</summary>
     internal (IntPtr Top, bool Self, long Changes) LastWalkEnded { get; set; }
 
-    /// <summary>A walk kept, for the same walk again while nothing changed.</summary>
-    internal WeakReference<WalkRecord>? LastWalk { get; set; }
+    /// <summary>A walk kept, for the same walk again while nothing changed; dropped by any change.</summary>
+    internal WalkRecord? LastWalk { get; set; }
+
+    /// <summary>As <see cref="RecordOwner.Changed"/>, dropping the kept walk at once.</summary>
+    internal override void Changed()
+    {
+        base.Changed();
+        LastWalk = null;
+    }
 
     protected override bool ReleaseHandle()
     {
+        LastWalk = null;
         NativeMethods.kal_tree_destroy(handle);
         return true;
     }
