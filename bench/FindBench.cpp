@@ -81,9 +81,9 @@ kal::definition::Node* plainFound(const FindTree& tree, const std::u16string& sI
   return modelOf(kal_tree_root(tree.m_tree)).pNodeByIdGet(kal::str::to_utf8(sId));
 }
 
-// `finds` finds of one identifier an iteration, after a change to the tree or not.
-template <bool boChanged, bool boLast, int finds>
-void vIndex(benchmark::State& state) {
+// `finds` finds of one identifier an iteration with `found`, after a change to the tree or not.
+template <auto found, bool boChanged, bool boLast, int finds>
+void vFinds(benchmark::State& state) {
   FindTree& tree = findTreeGet();
   const std::u16string& sId = boLast ? tree.m_sLast : tree.m_sFirst;
   for (auto _ : state) {
@@ -91,37 +91,30 @@ void vIndex(benchmark::State& state) {
       vChange(tree);
     }
     for (int k = 0; k < finds; ++k) {
-      benchmark::DoNotOptimize(indexFound(tree, sId));
+      benchmark::DoNotOptimize(found(tree, sId));
     }
   }
   vPerCallFiguresSet(state, sId.size());
 }
 
 template <bool boChanged, bool boLast, int finds>
-void vPlain(benchmark::State& state) {
-  FindTree& tree = findTreeGet();
-  const std::u16string& sId = boLast ? tree.m_sLast : tree.m_sFirst;
-  for (auto _ : state) {
-    if (boChanged) {
-      vChange(tree);
-    }
-    for (int k = 0; k < finds; ++k) {
-      benchmark::DoNotOptimize(plainFound(tree, sId));
-    }
-  }
-  vPerCallFiguresSet(state, sId.size());
-}
+constexpr auto vIndex = vFinds<indexFound, boChanged, boLast, finds>;
+template <bool boChanged, bool boLast, int finds>
+constexpr auto vPlain = vFinds<plainFound, boChanged, boLast, finds>;
 
-// The heap of a tree of the search document, and what one find that takes in the whole tree
-// adds to it.
+// The heap of a tree of the search document, and what the whole index adds to it.
 void vIndexMemoryPrint() {
   const std::size_t before = heapInUse();
   kal_tree* tree = nullptr;
   kal_tree_create(&tree);
   vTreeLoad(modelOf(kal_tree_root(tree)), documentGet(kSearchNodes).m_sText);
   const std::size_t loaded = heapInUse();
-  kal_node* found = nullptr;
-  kal_node_find(tree, kal_tree_root(tree), reinterpret_cast<const uint16_t*>(u"absent"), 6, &found);
+  // The first find takes in the whole tree, the second puts it all in the table.
+  for (int k = 0; k < 2; ++k) {
+    kal_node* found = nullptr;
+    kal_node_find(tree, kal_tree_root(tree), reinterpret_cast<const uint16_t*>(u"absent"), 6,
+                  &found);
+  }
   const std::size_t indexed = heapInUse();
   kal_tree_destroy(tree);
   const double treeMiB = static_cast<double>(loaded - before) / (1 << 20);

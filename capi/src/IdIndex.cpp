@@ -12,27 +12,36 @@ namespace {
 
 using kal::definition::Node;
 
-// Identifiers are short: eight bytes a multiply. The seed differs from process to process, so
-// that a document cannot be made whose identifiers all meet in the table.
+// Identifiers are short: eight bytes a multiply, the last bytes read as one word that may
+// overlap the one before. The seed differs from process to process, so that a document cannot
+// be made whose identifiers all meet in the table.
 std::uint32_t hashOf(std::string_view sId) noexcept {
   static const std::uint64_t kSeed = std::random_device{}() | std::uint64_t{1} << 63;
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  const auto load = [](const char* p, std::size_t bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, bytes);
+    return word;
+  };
   const auto mix = [](std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * kMultiplier;
     return hash ^ (hash >> 29);
   };
-  std::uint64_t hash = kSeed ^ sId.size();
   const char* p = sId.data();
-  std::size_t rest = sId.size();
-  for (; rest >= 8; p += 8, rest -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    hash = mix(hash, word);
-  }
-  if (rest > 0) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, rest);
-    hash = mix(hash, word);
+  const std::size_t size = sId.size();
+  std::uint64_t hash = kSeed ^ size;
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      hash = mix(hash, load(p + at, 8));
+    }
+    hash = mix(hash, load(p + size - 8, 8));
+  } else if (size >= 4) {
+    hash = mix(hash, load(p, 4) | load(p + size - 4, 4) << 32);
+  } else if (size > 0) {
+    const auto byte = [p](std::size_t at) {
+      return static_cast<std::uint64_t>(std::uint8_t(p[at]));
+    };
+    hash = mix(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
   }
   hash *= kMultiplier;
   return static_cast<std::uint32_t>(hash >> 32);
