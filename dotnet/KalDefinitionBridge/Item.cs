@@ -115,17 +115,7 @@ public class Item : IDisposable, IEquatable<Item>
     }
 
     /// <summary>The record, for the node handle's members; valid while <see cref="Lease"/> is held.</summary>
-    internal IntPtr RecordPointer
-    {
-        get
-        {
-            if (m_pItem == IntPtr.Zero)
-            {
-                m_pItem = NativeMethods.kal_node_item(m_pNode);
-            }
-            return m_pItem;
-        }
-    }
+    internal IntPtr RecordPointer => m_pItem != IntPtr.Zero ? m_pItem : m_pItem = NativeMethods.kal_node_item(m_pNode);
 
     /// <summary>The identifier, for a person to read.</summary>
     /// <remarks>
@@ -185,15 +175,17 @@ public class Item : IDisposable, IEquatable<Item>
     // What tells records of one owner apart: the node for a node's item, else the item.
     private IntPtr Identity => m_pNode != IntPtr.Zero ? m_pNode : m_pItem;
 
-    private string TextGet(ItemField field)
+    private string TextGet(ItemField field) => BroughtText(field) ?? RecordText(field);
+
+    // What a walk brought along holds while nothing changed the tree, and so while the record
+    // is there: no native call is needed, only a disposed tree to be refused.
+    private string? BroughtText(ItemField field) =>
+        m_batch is not null && m_batch.Changes == m_owner.Changes && !m_owner.IsClosed
+            ? m_batch.Text(m_batchIndex, field)
+            : null;
+
+    private string RecordText(ItemField field)
     {
-        // What a walk brought along holds while nothing changed the tree, and so while the
-        // record is there: no native call is needed, only a disposed tree to be refused.
-        if (m_batch is not null && m_batch.Changes == m_owner.Changes && !m_owner.IsClosed
-            && m_batch.Text(m_batchIndex, field) is { } brought)
-        {
-            return brought;
-        }
         string text;
         using (Lease())
         {

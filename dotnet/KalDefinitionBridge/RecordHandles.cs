@@ -49,8 +49,18 @@ internal abstract class RecordOwner : SafeHandle
         return record;
     }
 
-    /// <summary>Counts a call that may change the records, made or about to be made.</summary>
-    internal virtual void Changed() => ++Changes;
+    /// <summary>Where the last walk of the tree that ran to its end began, and at which change count.</summary>
+    internal (IntPtr Top, bool Self, long Changes) LastWalkEnded { get; set; }
+
+    /// <summary>A walk of the tree kept, for the same walk again while nothing changed.</summary>
+    internal WalkRecord? LastWalk { get; set; }
+
+    /// <summary>Counts a call that may change the records, made or about to be made, and drops the kept walk.</summary>
+    internal void Changed()
+    {
+        ++Changes;
+        LastWalk = null;
+    }
 
     /// <summary>Counts a removal the native tree has made.</summary>
     internal void Removed() => ++Removals;
@@ -91,16 +101,7 @@ internal abstract class RecordOwner : SafeHandle
     /// removed since; otherwise moves <paramref name="removalsSeen"/> on to now. REQUIRES: a
     /// lease is held.
     /// </summary>
-    internal void NodeKept(IntPtr node, ref long removalsSeen, string handleName)
-    {
-        if (removalsSeen != Removals)
-        {
-            NodeAsk(node, ref removalsSeen, handleName);
-        }
-    }
-
-    // Out of line: the check above is the common path.
-    private void NodeAsk(IntPtr node, ref long removalsSeen, string handleName)
+    internal void NodeAsk(IntPtr node, ref long removalsSeen, string handleName)
     {
         if (NativeMethods.kal_tree_node_removed(TreePointer, node, removalsSeen) != 0)
         {
@@ -114,19 +115,6 @@ internal abstract class RecordOwner : SafeHandle
 internal sealed class TreeOwner : RecordOwner
 {
     internal override IntPtr TreePointer => handle;
-
-    /// <summary>Where the last walk that ran to its end began, and at which change count.</summary>
-    internal (IntPtr Top, bool Self, long Changes) LastWalkEnded { get; set; }
-
-    /// <summary>A walk kept, for the same walk again while nothing changed; dropped by any change.</summary>
-    internal WalkRecord? LastWalk { get; set; }
-
-    /// <summary>As <see cref="RecordOwner.Changed"/>, dropping the kept walk at once.</summary>
-    internal override void Changed()
-    {
-        base.Changed();
-        LastWalk = null;
-    }
 
     protected override bool ReleaseHandle()
     {
@@ -159,6 +147,36 @@ internal readonly ref struct RecordLease
 
     internal RecordLease(RecordOwner owner, string handleName)
     {
+        Take(owner, handleName);
+        m_owner = owner;
+    }
+
+    /// <summary>
+    /// As above, for a handle on the node at <paramref name="node"/> (or on its item), there at
+    /// removal count <paramref name="removalsSeen"/>; zero for a record that is no node's.
+    /// While no removal was made since, the record is there without a question.
+    /// </summary>
+    internal RecordLease(RecordOwner owner, string handleName, IntPtr node, ref long removalsSeen)
+    {
+        Take(owner, handleName);
+        m_owner = owner;
+        if (node != IntPtr.Zero && removalsSeen != owner.Removals)
+        {
+            NodeAsk(owner, handleName, node, ref removalsSeen);
+        }
+    }
+
+    /// <summary>What refuses a handle of a disposed owner, naming the handle's class.</summary>
+    internal static ObjectDisposedException Disposed(string handleName) => new(handleName);
+
+    public void Dispose()
+    {
+        m_owner.DangerousRelease();
+    }
+
+    // Out of line, so that the constructors stay small enough to be inlined.
+    private static void Take(RecordOwner owner, string handleName)
+    {
         bool added = false;
         try
         {
@@ -168,35 +186,18 @@ internal readonly ref struct RecordLease
         {
             throw Disposed(handleName);
         }
-        m_owner = owner;
     }
 
-    /// <summary>What refuses a handle of a disposed owner, naming the handle's class.</summary>
-    internal static ObjectDisposedException Disposed(string handleName) => new(handleName);
-
-    /// <summary>
-    /// As above, for a handle on the node at <paramref name="node"/> (or on its item), there at
-    /// removal count <paramref name="removalsSeen"/>; zero for a record that is no node's.
-    /// </summary>
-    internal RecordLease(RecordOwner owner, string handleName, IntPtr node, ref long removalsSeen)
-        : this(owner, handleName)
+    private static void NodeAsk(RecordOwner owner, string handleName, IntPtr node, ref long removalsSeen)
     {
-        if (node != IntPtr.Zero)
+        try
         {
-            try
-            {
-                owner.NodeKept(node, ref removalsSeen, handleName);
-            }
-            catch (ObjectDisposedException)
-            {
-                owner.DangerousRelease();
-                throw;
-            }
+            owner.NodeAsk(node, ref removalsSeen, handleName);
         }
-    }
-
-    public void Dispose()
-    {
-        m_owner.DangerousRelease();
+        catch (ObjectDisposedException)
+        {
+            owner.DangerousRelease();
+            throw;
+        }
     }
 }
