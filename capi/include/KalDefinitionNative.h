@@ -67,7 +67,7 @@ enum {
   KAL_STATUS_NULL_TEXT = 1,
   /* A text is not well-formed UTF-16 or UTF-8; kal_last_error_index tells where. */
   KAL_STATUS_ILL_FORMED_TEXT = 2,
-  /* nodeAdd met a key that is present already; the message names it. */
+  /* An add or a move met a key that is present already; the message names it. */
   KAL_STATUS_DUPLICATE_KEY = 3,
   KAL_STATUS_OUT_OF_MEMORY = 4,
   /* A host callback reported a failure; the host keeps what went wrong. */
