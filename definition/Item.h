@@ -9,6 +9,10 @@
 
 namespace kal::definition {
 
+namespace details {
+struct ItemAccess;
+}
+
 class Item {
  public:
   Item() = default;
@@ -29,9 +33,23 @@ class Item {
   friend bool operator==(const Item&, const Item&) = default;
 
  private:
+  friend struct details::ItemAccess;
+
   std::string m_sId;
   std::string m_sName;
   std::string m_sDescription;
 };
+
+namespace details {
+
+// Writable access to an item's texts for the C interface, which converts a host text
+// straight into the stored string instead of through a copy. Nothing else uses it.
+struct ItemAccess {
+  static std::string& sId(Item& item) { return item.m_sId; }
+  static std::string& sName(Item& item) { return item.m_sName; }
+  static std::string& sDescription(Item& item) { return item.m_sDescription; }
+};
+
+}  // namespace details
 
 }  // namespace kal::definition

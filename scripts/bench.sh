@@ -6,7 +6,8 @@
 # native generators write) and the .NET peak memory, each memory case in a process of its own.
 # Arguments go to every Google Benchmark program after the defaults, e.g.
 # --benchmark_filter=load or --benchmark_repetitions=1. KAL_BENCH_DOTNET_FILTER selects
-# .NET benchmarks (BenchmarkDotNet's --filter, default '*'); KAL_BENCH_PARTS says which
+# .NET benchmarks (BenchmarkDotNet's --filter, one or more patterns separated by spaces,
+# default '*'); KAL_BENCH_PARTS says which
 # parts run (default "native dotnet"); KAL_BUILD_JOBS caps the build's parallel jobs.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -19,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 echo "Machine: $(nproc) cores, $(date -u +%Y-%m-%d)"
 if [[ $parts == *" native "* ]]; then
-  for program in load save transcode host_api scaling; do
+  for program in load save transcode host_api scaling find; do
     echo
     "$build/bench/kal_bench_$program" --benchmark_repetitions=3 \
       --benchmark_report_aggregates_only=true "$@"
@@ -43,7 +44,8 @@ if [[ $parts == *" dotnet "* ]]; then
   program=("$build/dotnet/KalDefinitionBridge.Benchmarks")
   echo
   echo ".NET ($(dotnet --version)), BenchmarkDotNet, one run:"
-  "${program[@]}" --filter "${KAL_BENCH_DOTNET_FILTER:-*}" --artifacts "$scratch/bdn"
+  read -r -a filters <<<"${KAL_BENCH_DOTNET_FILTER:-*}"
+  "${program[@]}" --filter "${filters[@]}" --artifacts "$scratch/bdn"
 
   echo
   for case in ours xdocument xdocument-tree xmlreader-tree; do

@@ -24,15 +24,20 @@
  * the call, and calls callbacks, with their context unchanged, only before it returns and on
  * the calling thread. A tree (kal_tree_create, kal_tree_destroy) is owned by the caller; every
  * node and item pointer a function hands out inside it stays valid until the tree is
- * destroyed, and is never destroyed by itself. A free-standing item (kal_item_create,
- * kal_item_copy) is owned by the caller until kal_item_destroy.
+ * destroyed or the node (for an item pointer, the node that holds the item) is removed with
+ * its subtree (kal_node_child_remove; kal_tree_node_removed tells), and is never destroyed by
+ * itself. A free-standing item (kal_item_create, kal_item_copy) is owned by the caller until
+ * kal_item_destroy. A walk (kal_walk_create) is owned by the caller until kal_walk_destroy.
  *
  * Trees. A function that changes a tree, or reads or writes one through a host stream, takes
  * the tree beside the node or item it works on. REQUIRES: that node or item belongs to that
  * tree. While a stream load or save runs on a tree, a change to the tree made from one of
- * its callbacks (a text set, an add, a load) is refused with KAL_STATUS_TREE_BUSY and
- * changes nothing; reading the tree from a callback is allowed and sees it as it was before
- * the load or save began.
+ * its callbacks (a text set, an add, a remove, a move, a load) is refused with
+ * KAL_STATUS_TREE_BUSY and changes nothing; reading the tree from a callback is allowed and
+ * sees it as it was before the load or save began. Every call that may change a tree counts
+ * as a change of it once it is admitted, whether it changes anything or not, and a stream
+ * load counts once more when it ends; a walk of the tree (kal_walk_next) does not go on
+ * after a change.
  *
  * Threads. Nothing is locked: one tree, or one free item, is used by one thread at a time.
  * Different trees may be used on different threads at once. */
@@ -62,7 +67,7 @@ enum {
   KAL_STATUS_NULL_TEXT = 1,
   /* A text is not well-formed UTF-16 or UTF-8; kal_last_error_index tells where. */
   KAL_STATUS_ILL_FORMED_TEXT = 2,
-  /* nodeAdd met a key that is present already; the message names it. */
+  /* An add or a move met a key that is present already; the message names it. */
   KAL_STATUS_DUPLICATE_KEY = 3,
   KAL_STATUS_OUT_OF_MEMORY = 4,
   /* A host callback reported a failure; the host keeps what went wrong. */
@@ -74,27 +79,34 @@ enum {
   /* Any other failure; the message says what. */
   KAL_STATUS_OTHER = 8,
   /* A change to a tree while a stream load or save runs on it; nothing changed. */
-  KAL_STATUS_TREE_BUSY = 9
+  KAL_STATUS_TREE_BUSY = 9,
+  /* A walk was to go on after its tree changed; the walk has ended. */
+  KAL_STATUS_TREE_CHANGED = 10,
+  /* A move named a key that the node has no child under; the message names it. */
+  KAL_STATUS_NO_SUCH_KEY = 11,
+  /* A move of a node into itself or into its own subtree; nothing changed. */
+  KAL_STATUS_INTO_OWN_SUBTREE = 12
 };
 
 /* Why a file could not be saved (kal_node_save_file); the message names the file and gives
  * the system's own text for its error (errno, or on Windows the last error). */
 enum {
   /* Permission denied, a read-only file, or a target that is a directory. */
-  KAL_STATUS_FILE_ACCESS_DENIED = 10,
+  KAL_STATUS_FILE_ACCESS_DENIED = 13,
   /* A directory of the path does not exist, or is no directory. */
-  KAL_STATUS_FILE_DIRECTORY_NOT_FOUND = 11,
+  KAL_STATUS_FILE_DIRECTORY_NOT_FOUND = 14,
   /* The path, or one of its names, is too long for the system. */
-  KAL_STATUS_FILE_PATH_TOO_LONG = 12,
+  KAL_STATUS_FILE_PATH_TOO_LONG = 15,
   /* Any other error of the system: no space left, a read-only file system, an I/O error. */
-  KAL_STATUS_FILE_FAILED = 13
+  KAL_STATUS_FILE_FAILED = 16
 };
 
 /* Opaque: a tree (its root node and what the interface keeps about the tree),
- * kal::definition::Node and kal::definition::Item. */
+ * kal::definition::Node, kal::definition::Item, and a walk over a tree in pre-order. */
 typedef struct kal_tree kal_tree;
 typedef struct kal_node kal_node;
 typedef struct kal_item kal_item;
+typedef struct kal_walk kal_walk;
 
 /* The three texts of an item. */
 typedef int32_t kal_field;
@@ -168,10 +180,14 @@ KAL_NATIVE_API kal_status kal_node_add_texts(kal_tree* tree, kal_node* node, con
                                              int32_t idLength, const uint16_t* name,
                                              int32_t nameLength, const uint16_t* description,
                                              int32_t descriptionLength, kal_node** child);
-/* The first node, `node` itself or below it breadth-first, whose identifier equals `id`;
- * *found is set to it, or to null when none does. */
-KAL_NATIVE_API kal_status kal_node_find(kal_node* node, const uint16_t* id, int32_t idLength,
-                                        kal_node** found);
+/* The first node, `node` itself or below it breadth-first (each level in key order), whose
+ * identifier equals `id`; *found is set to it, or to null when none does. `node` is a node of
+ * `tree`. The tree keeps an index of its identifiers for this, built as finds need it and
+ * dropped by any change: a find visits no more nodes than a plain breadth-first search, and
+ * once a find from the root has taken in the whole tree, finds are lookups until the next
+ * change. */
+KAL_NATIVE_API kal_status kal_node_find(kal_tree* tree, kal_node* node, const uint16_t* id,
+                                        int32_t idLength, kal_node** found);
 
 /* Called once per direct child in ascending key order with the key in UTF-16, valid only
  * during the call. Returns 0 to go on; anything else stops the walk, and the walk returns
@@ -319,6 +335,64 @@ KAL_NATIVE_API void kal_writer_destroy(kal_writer* writer);
  * same atomic replace: after a failure the old file is as it was), and says why it failed
  * with one of the KAL_STATUS_FILE_ statuses. */
 KAL_NATIVE_API kal_status kal_node_save_file(kal_node* node, const char* path, int32_t pathLength);
+
+/* Editing a tree beyond adding by identifier. Keys are host texts, converted in the order of
+ * the parameters. */
+
+/* Inserts a child carrying a copy of `item` (which may belong to this very tree) under `key`,
+ * whatever the item's identifier; *child is the new node. A key present already gives
+ * KAL_STATUS_DUPLICATE_KEY, whose message names it. */
+KAL_NATIVE_API kal_status kal_node_child_add(kal_tree* tree, kal_node* node, const uint16_t* key,
+                                             int32_t keyLength, const kal_item* item,
+                                             kal_node** child);
+/* Removes the child of `node` under `key` with its whole subtree: *boRemoved is 1, and every
+ * node and item pointer into that subtree is invalid from then on; or 0 when `node` has no
+ * child under `key`, and nothing changed. */
+KAL_NATIVE_API kal_status kal_node_child_remove(kal_tree* tree, kal_node* node, const uint16_t* key,
+                                                int32_t keyLength, int32_t* boRemoved);
+/* Moves the child of `node` under `key`, with its subtree, to `newParent` (a node of the same
+ * tree) under `newKey`, without copying: every node and item pointer into it stays valid.
+ * Refused, changing nothing, with KAL_STATUS_NO_SUCH_KEY when `node` has no child under
+ * `key`, KAL_STATUS_DUPLICATE_KEY when `newParent` has another child under `newKey`, and
+ * KAL_STATUS_INTO_OWN_SUBTREE when `newParent` is the moved node or below it. A move to the
+ * same parent under the same key changes nothing; under another key it renames the child. */
+KAL_NATIVE_API kal_status kal_node_child_move(kal_tree* tree, kal_node* node, const uint16_t* key,
+                                              int32_t keyLength, kal_node* newParent,
+                                              const uint16_t* newKey, int32_t newKeyLength);
+
+/* How many removals (kal_node_child_remove that removed a child) were made on the tree. Never
+ * fails. */
+KAL_NATIVE_API int64_t kal_tree_removal_count(const kal_tree* tree);
+/* 1 when `node`, a node pointer handed out by a call made while the tree's removal count was
+ * `removalsSeen` (or known to be valid then), has been removed since, so that it must not be
+ * used; 0 when it still has its record. A record made later at the address of a removed one
+ * does not make an old pointer valid again. Never fails; `node` is not dereferenced. */
+KAL_NATIVE_API int32_t kal_tree_node_removed(const kal_tree* tree, const kal_node* node,
+                                             int64_t removalsSeen);
+
+/* A walk over a node and its descendants in pre-order, the document's order: each node, then
+ * its children's subtrees in key order. It hands out nodes in batches, each node with its
+ * identifier and name in UTF-16, and ends when the tree changes. */
+
+/* On success *walk is a new walk over `node`, a node of `tree`, which the caller owns;
+ * `boSelf` 0 leaves `node` itself out. */
+KAL_NATIVE_API kal_status kal_walk_create(kal_tree* tree, kal_node* node, int32_t boSelf,
+                                          kal_walk** walk);
+/* The next nodes of the walk, in order: up to `capacity` (at least 1) of them in `nodes`,
+ * *count set to how many (0 once the walk has ended), and the identifier and name of each,
+ * converted to UTF-16 as kal_item_text_get converts them, back to back in `texts`, with their
+ * lengths in textLengths[2 k] and textLengths[2 k + 1] (room for 2 `capacity` lengths). The
+ * batch ends before a node whose two texts do not fit the room left of `textCapacity` units;
+ * a text of the batch's first node that does not fit, and any text that is not UTF-8, has the
+ * length -1 and nothing in `texts` (read it with kal_item_text_get). After a change to the
+ * tree since kal_walk_create, the result is KAL_STATUS_TREE_CHANGED and the walk has ended.
+ * REQUIRES: the tree was not destroyed. */
+KAL_NATIVE_API kal_status kal_walk_next(kal_walk* walk, kal_node** nodes, int32_t capacity,
+                                        uint16_t* texts, int32_t textCapacity, int32_t* textLengths,
+                                        int32_t* count);
+/* Releases a walk; does nothing for null. The walk's tree may be destroyed already.
+ * REQUIRES: `walk` came from kal_walk_create and was not destroyed yet. */
+KAL_NATIVE_API void kal_walk_destroy(kal_walk* walk);
 
 #ifdef __cplusplus
 }

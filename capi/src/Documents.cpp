@@ -48,7 +48,7 @@ kal_status kal_node_read_stream(kal_tree* tree, kal_node* node, kal_stream_read_
   return statusGuard([&] {
     vCallbackRequire(reinterpret_cast<const void*>(read));
     vChangeAllow(&treeOf(tree));
-    const StreamUse use(treeOf(tree));
+    const StreamUse use(treeOf(tree), StreamUse::Kind::kLoad);
     kal::definition::XmlDocument document(nodeOf(node));
     CallbackStreamBuf buffer({.m_context = context, .m_read = read});
     std::istream input(&buffer);
@@ -62,7 +62,7 @@ kal_status kal_node_write_stream(kal_tree* tree, kal_node* node, kal_stream_writ
   return statusGuard([&] {
     vCallbackRequire(reinterpret_cast<const void*>(writable));
     vCallbackRequire(reinterpret_cast<const void*>(write));
-    const StreamUse use(treeOf(tree));
+    const StreamUse use(treeOf(tree), StreamUse::Kind::kSave);
     const kal::definition::XmlDocument document(nodeOf(node));
     CallbackStreamBuf buffer({.m_context = context, .m_writable = writable, .m_write = write});
     std::ostream output(&buffer);

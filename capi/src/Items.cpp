@@ -11,30 +11,24 @@ namespace kal::native {
 
 namespace {
 
-const std::string& textOf(const kal::definition::Item& item, kal_field field) {
+// The stored string of one text, which a set converts into.
+std::string& storedTextOf(kal::definition::Item& item, kal_field field) {
+  using kal::definition::details::ItemAccess;
   switch (field) {
     case KAL_FIELD_ID:
-      return item.sIdGet();
+      return ItemAccess::sId(item);
     case KAL_FIELD_NAME:
-      return item.sNameGet();
+      return ItemAccess::sName(item);
     case KAL_FIELD_DESCRIPTION:
-      return item.sDescriptionGet();
+      return ItemAccess::sDescription(item);
     default:
       throw std::invalid_argument("no such item text: " + std::to_string(field));
   }
 }
 
-void vTextSet(kal::definition::Item& item, kal_field field, const std::string& sText) {
-  switch (field) {
-    case KAL_FIELD_ID:
-      return item.vIdSet(sText);
-    case KAL_FIELD_NAME:
-      return item.vNameSet(sText);
-    case KAL_FIELD_DESCRIPTION:
-      return item.vDescriptionSet(sText);
-    default:
-      throw std::invalid_argument("no such item text: " + std::to_string(field));
-  }
+const std::string& textOf(const kal::definition::Item& item, kal_field field) {
+  // Only read through the reference: the item's constness is kept.
+  return storedTextOf(const_cast<kal::definition::Item&>(item), field);
 }
 
 kal_status itemHandOver(std::unique_ptr<kal::definition::Item> record, kal_item** item) {
@@ -84,10 +78,7 @@ kal_status kal_item_text_set(kal_tree* tree, kal_item* item, kal_field field, co
                              int32_t textLength) {
   return statusGuard([&] {
     vChangeAllow(tree != nullptr ? &treeOf(tree) : nullptr);
-    // Assigned from the thread's scratch, so that the item's string keeps its storage;
-    // a text that fails to convert never reaches the item.
-    vWithUtf8Scratch(text, textLength,
-                     [&](const std::string& sText) { vTextSet(itemOf(item), field, sText); });
+    vHostTextStore(storedTextOf(itemOf(item), field), text, textLength);
     return KAL_STATUS_OK;
   });
 }

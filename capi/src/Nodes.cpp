@@ -1,4 +1,5 @@
-// Trees, insertion, search and the walk over a node's children.
+// Trees, insertion, search (through the tree's identifier index) and the walk over a node's
+// children.
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,10 +61,13 @@ kal_status kal_node_add_texts(kal_tree* tree, kal_node* node, const uint16_t* id
   });
 }
 
-kal_status kal_node_find(kal_node* node, const uint16_t* id, int32_t idLength, kal_node** found) {
+kal_status kal_node_find(kal_tree* tree, kal_node* node, const uint16_t* id, int32_t idLength,
+                         kal_node** found) {
   return statusGuard([&] {
     const std::string sId = utf8From(id, idLength);
-    kal::definition::Node* pFound = nodeOf(node).pNodeByIdGet(std::string_view(sId));
+    Tree& state = treeOf(tree);
+    kal::definition::Node* pFound =
+        state.m_index.pFind(state.m_root, nodeOf(node), sId, state.m_changes);
     *found = pFound != nullptr ? nodePointer(*pFound) : nullptr;
     return KAL_STATUS_OK;
   });

@@ -24,7 +24,7 @@ using kal::definition::ReadStatus;
 // A load on its tree for the reader's whole life, from creation to destruction.
 struct Reader {
   Reader(Tree& tree, kal::definition::Node& node, const ReadOptions& options)
-      : m_use(tree), m_node(node), m_reader(options) {}
+      : m_use(tree, StreamUse::Kind::kLoad), m_node(node), m_reader(options) {}
 
   StreamUse m_use;
   kal::definition::Node& m_node;

@@ -1,10 +1,15 @@
 #include "Texts.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "Failure.h"
 #include "bridge/HostTextRules.h"
 #include "str/Utf.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kal::native {
 
@@ -41,6 +46,49 @@ kal_status textConvertOut(std::basic_string_view<TIn> text, TBuffer* buffer, int
   return size > room ? KAL_STATUS_BUFFER_TOO_SMALL : KAL_STATUS_OK;
 }
 
+constexpr bool boSurrogate(char16_t unit) {
+  return (unit & 0xF800) == 0xD800;
+}
+
+// True when `sText` holds no surrogate unit: eight units a step where SSE2 is there.
+bool boSurrogateFree(std::u16string_view sText) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+  __m128i met = _mm_setzero_si128();
+  for (; i + 8 <= sText.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sText.data() + i));
+    met = _mm_or_si128(met, _mm_cmpeq_epi16(_mm_and_si128(units, high5), surrogates));
+  }
+  if (_mm_movemask_epi8(met) != 0) {
+    return false;
+  }
+#endif
+  for (; i < sText.size(); ++i) {
+    if (boSurrogate(sText[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when every surrogate of `sText` is paired, so that it converts without an error.
+bool boWellFormed(std::u16string_view sText) {
+  if (boSurrogateFree(sText)) {
+    return true;
+  }
+  for (std::size_t i = 0; i < sText.size(); ++i) {
+    if (boSurrogate(sText[i])) {
+      if (sText[i] >= 0xDC00 || i + 1 == sText.size() || (sText[i + 1] & 0xFC00) != 0xDC00) {
+        return false;
+      }
+      ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string_view hostText(const uint16_t* pText, int32_t length) {
@@ -67,9 +115,29 @@ kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capaci
   return textConvertOut<char16_t>(sUtf8, buffer, capacity, length);
 }
 
-std::string& utf8Scratch() {
-  thread_local std::string tScratch;
-  return tScratch;
+void vHostTextStore(std::string& sStored, const uint16_t* pText, int32_t length) {
+  const std::u16string_view sText = hostText(pText, length);
+  // Its UTF-8 form has at least as many bytes as the text has units.
+  if (sText.size() <= sStored.capacity() && boWellFormed(sText)) {
+    const std::size_t oldSize = sStored.size();
+    sStored.resize(sStored.capacity());  // within the capacity: no allocation
+    std::size_t size = 0;
+    try {
+      size =
+          kal::str::details::utfConvertInto<char, char16_t>(sText, sStored.data(), sStored.size());
+    } catch (...) {
+      sStored.resize(oldSize);  // a text too long for the room is checked in a copy of its own
+      throw;
+    }
+    if (size <= sStored.size()) {
+      sStored.resize(size);
+      return;
+    }
+    sStored.resize(oldSize);  // nothing was written
+  }
+  std::string sConverted;
+  kal::str::details::vUtfConvertImpl(sConverted, sText);
+  sStored = std::move(sConverted);
 }
 
 }  // namespace kal::native

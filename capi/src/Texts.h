@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "KalDefinitionNative.h"
 #include "kal/str/UtfConvert.h"
@@ -32,26 +31,10 @@ int32_t hostLength(std::size_t units);
 kal_status utf16CopyOut(std::string_view sUtf8, uint16_t* buffer, int32_t capacity,
                         int32_t* length);
 
-// The calling thread's storage for host texts converted to UTF-8, reused by its next calls.
-std::string& utf8Scratch();
-
-// Calls `use` with the host text converted to UTF-8 in the thread's scratch (valid only during
-// the call), so that a text set costs no allocation of its own. Null as in hostText. After a
-// long text the scratch's storage is released, so that one long text does not stay held.
-template <class Use>
-void vWithUtf8Scratch(const uint16_t* pText, int32_t length, Use&& use) {
-  constexpr std::size_t kKeptCapacity = 4096;
-  std::string& sScratch = utf8Scratch();
-  struct Trim {
-    std::string& sScratch;
-    ~Trim() {
-      if (sScratch.capacity() > kKeptCapacity) {
-        std::string().swap(sScratch);
-      }
-    }
-  } trim{sScratch};
-  kal::str::details::vUtfConvertImpl(sScratch, hostText(pText, length));
-  use(std::as_const(sScratch));
-}
+// Replaces `sStored` with the host text converted to UTF-8, straight into its storage: in
+// place when the text is checked well-formed and its UTF-8 form fits the string's capacity,
+// otherwise into a new string that takes the old one's place. On any
+// failure (a null or ill-formed text, no memory) `sStored` keeps its old text.
+void vHostTextStore(std::string& sStored, const uint16_t* pText, int32_t length);
 
 }  // namespace kal::native

@@ -1,44 +1,76 @@
-// The tree behind kal_tree: its root node and what the C interface keeps about the tree,
-// the stream load or save running on it. A change is refused while one runs, so that a
-// host callback of that load or save can never change what the reader or writer holds.
+// The tree behind kal_tree: its root node and what the C interface keeps about the tree.
+//
+// - The stream load or save running on it: a change is refused while one runs, so that a
+//   host callback of that load or save can never change what the reader or writer holds.
+// - A change count: every call that may change the tree (a text set, an add, a remove, a
+//   move, a load) counts once it is admitted, and a load counts again when it ends. A walk
+//   refuses to go on, and the identifier index is dropped, when the count has moved.
+// - The removals: how many were made, and the removal log of the node addresses they took,
+//   so that a host can tell whether a node pointer it keeps still has its record. Nothing
+//   else takes a node out of a tree: a load merges by key and a move keeps every address.
+// - The identifier index behind kal_node_find.
 #pragma once
 
+#include <cstdint>
+
 #include "Failure.h"
+#include "IdIndex.h"
 #include "KalDefinitionNative.h"
+#include "RemovalLog.h"
 #include "definition/Node.h"
 
 namespace kal::native {
 
 struct Tree {
   kal::definition::Node m_root;
-  int m_streamUses = 0;  // stream loads and saves running on the tree
+  int m_streamUses = 0;          // stream loads and saves running on the tree
+  std::uint64_t m_changes = 0;   // calls that may have changed it
+  std::uint64_t m_removals = 0;  // subtrees removed from it
+  RemovalLog m_removed;
+  IdIndex m_index;
 };
 
 inline Tree& treeOf(kal_tree* tree) {
   return *reinterpret_cast<Tree*>(tree);
 }
+inline const Tree& treeOf(const kal_tree* tree) {
+  return *reinterpret_cast<const Tree*>(tree);
+}
 inline kal_tree* treePointer(Tree& tree) {
   return reinterpret_cast<kal_tree*>(&tree);
 }
 
-// Throws TreeBusyError when a stream load or save runs on `tree`; `tree` may be null (a
-// free-standing item).
-inline void vChangeAllow(const Tree* tree) {
-  if (tree != nullptr && tree->m_streamUses > 0) {
-    throw TreeBusyError();
+// Admits a change to `tree` and counts it: throws TreeBusyError, counting nothing, when a
+// stream load or save runs on it. `tree` may be null (a free-standing item).
+inline void vChangeAllow(Tree* tree) {
+  if (tree != nullptr) {
+    if (tree->m_streamUses > 0) {
+      throw TreeBusyError();
+    }
+    ++tree->m_changes;
   }
 }
 
-// Marks a stream load or save running on a tree for its lifetime.
+// Marks a stream load or save running on a tree for its lifetime. A load counts as a change
+// once more when it ends: what a callback began reading during it must not go on over the
+// tree the load has merged into.
 class StreamUse {
  public:
-  explicit StreamUse(Tree& tree) noexcept : m_tree(tree) { ++m_tree.m_streamUses; }
+  enum class Kind { kLoad, kSave };
+
+  StreamUse(Tree& tree, Kind kind) noexcept : m_tree(tree), m_kind(kind) { ++m_tree.m_streamUses; }
   StreamUse(const StreamUse&) = delete;
   StreamUse& operator=(const StreamUse&) = delete;
-  ~StreamUse() { --m_tree.m_streamUses; }
+  ~StreamUse() {
+    --m_tree.m_streamUses;
+    if (m_kind == Kind::kLoad) {
+      ++m_tree.m_changes;
+    }
+  }
 
  private:
   Tree& m_tree;
+  Kind m_kind;
 };
 
 }  // namespace kal::native

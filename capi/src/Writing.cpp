@@ -18,7 +18,8 @@ namespace {
 
 // A save of its tree for the writer's whole life, from creation to destruction.
 struct Writer {
-  Writer(Tree& tree, const kal::definition::Node& node) : m_use(tree), m_writer(node) {}
+  Writer(Tree& tree, const kal::definition::Node& node)
+      : m_use(tree, StreamUse::Kind::kSave), m_writer(node) {}
 
   StreamUse m_use;
   kal::definition::xml::BlockWriter m_writer;

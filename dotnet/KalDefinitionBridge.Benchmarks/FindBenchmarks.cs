@@ -5,10 +5,17 @@ using BenchmarkDotNet.Attributes;
 
 namespace kal.bridge.definition.benchmarks;
 
-/// <summary>Finding the node a breadth-first search reaches last, in 100,000 nodes.</summary>
+/// <summary>
+/// Finding nodes by identifier in 100,000 nodes: the node a breadth-first search reaches last,
+/// and a thousand identifiers spread evenly over the document, each found once, on the
+/// unchanged tree (the native index takes in the tree on the first of them).
+/// </summary>
 public class FindBenchmarks
 {
+    private const int Finds = 1000;
+
     private readonly string _id = Fixtures.LastReachedId();
+    private string[] _ids = [];
     private Node _root = null!;
     private XDocument _document = null!;
     private ManagedNode _tree = null!;
@@ -24,6 +31,8 @@ public class FindBenchmarks
         }
         _document = XDocument.Load(path);
         _tree = ManagedTree.FromXDocument(_document);
+        string[] all = _document.Descendants().Select(element => (string)element.Attribute("id")!).ToArray();
+        _ids = Enumerable.Range(0, Finds).Select(k => all[(int)((long)k * all.Length / Finds)]).ToArray();
         if (_root.nodeByIdGet(_id) is null || XDocumentQuery() is null || BreadthFirst() is null)
         {
             throw new InvalidDataException("the identifier is not in the tree");
@@ -39,6 +48,28 @@ public class FindBenchmarks
     [Benchmark(Description = "XDocument-query")]
     public XElement? XDocumentQuery() =>
         _document.Descendants().First(element => (string?)element.Attribute("id") == _id);
+
+    [Benchmark(Description = "ours-nodeByIdGet-1000", OperationsPerInvoke = Finds)]
+    public int OursThousand()
+    {
+        int found = 0;
+        foreach (string id in _ids)
+        {
+            found += _root.nodeByIdGet(id) is null ? 0 : 1;
+        }
+        return found;
+    }
+
+    [Benchmark(Description = "XDocument-query-1000", OperationsPerInvoke = Finds)]
+    public int XDocumentThousand()
+    {
+        int found = 0;
+        foreach (string id in _ids)
+        {
+            found += _document.Descendants().FirstOrDefault(element => (string?)element.Attribute("id") == id) is null ? 0 : 1;
+        }
+        return found;
+    }
 
     [Benchmark(Description = "managed-tree-bfs")]
     public ManagedNode? BreadthFirst() => ManagedTree.BreadthFirstFind(_tree, _id);

@@ -22,7 +22,7 @@ public static class Program
     private static readonly Type[] Suites =
     [
         typeof(LoadBenchmarks), typeof(SaveBenchmarks), typeof(FindBenchmarks),
-        typeof(ListBenchmarks), typeof(TextBenchmarks), typeof(TranscodeBenchmarks),
+        typeof(ListBenchmarks), typeof(TextBenchmarks), typeof(TranscodeBenchmarks), typeof(WalkBenchmarks),
     ];
 
     public static int Main(string[] args)

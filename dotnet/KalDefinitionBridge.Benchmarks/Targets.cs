@@ -40,6 +40,8 @@ public static class Targets
             yield return new(Kind.FasterBy, $"save/ours-{sink}", $"save/XDocument-{sink}", 1.5);
         }
         yield return new(Kind.FasterBy, "find/ours-nodeByIdGet", "find/XDocument-query", 5.0);
+        yield return new(Kind.FasterBy, "find/ours-nodeByIdGet-1000", "find/XDocument-query-1000", 100.0);
+        yield return new(Kind.Within, "walk/ours-Descendants", "walk/XDocument-Descendants", 1.5);
         foreach (string sample in TextSamples)
         {
             foreach (string call in new[] { "Id-read", "Id-write" })
@@ -63,6 +65,7 @@ public static class Targets
             nameof(LoadBenchmarks) => "load",
             nameof(SaveBenchmarks) => "save",
             nameof(FindBenchmarks) => "find",
+            nameof(WalkBenchmarks) => "walk",
             nameof(ListBenchmarks) => "list",
             nameof(TextBenchmarks) => "texts",
             nameof(TranscodeBenchmarks) => "transcode",

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using kal.bridge.definition;
 using Xunit;
 
@@ -149,6 +150,30 @@ public class ItemTest
         Assert.Equal("root", first.Name);
         Assert.Equal("root", second.Name);
         Assert.NotSame(first, second);
-        Assert.False(first.Equals(second));
+        Assert.True(first.Equals(second));  // two handles on one record
+    }
+
+    [Fact]
+    public void HandlesShowTheIdentifierAndAreEqualOnOneRecord()
+    {
+        using var root = new Node();
+        Node child = root.nodeAdd("red", "Rot", "#f00");
+        using var free = new Item("square", "Quadrat", "");
+        using var copy = new Item(free);
+        Assert.Equal("red", child.item().ToString());
+        Assert.Equal("square", free.ToString());
+
+        Item viaChildren = root.children()["red"].item();
+        Assert.Equal(child.item(), viaChildren);
+        Assert.Equal(child.item().GetHashCode(), viaChildren.GetHashCode());
+        Assert.Equal(new HashSet<Item> { child.item(), viaChildren, free, copy }, new HashSet<Item> { free, copy, viaChildren });
+        Assert.NotEqual(free, copy);
+        Assert.NotEqual(root.item(), child.item());
+        Assert.False(free.Equals(null));
+        Assert.False(free.Equals((object)root));
+
+        free.Dispose();
+        Assert.Equal("(removed or disposed)", free.ToString());
+        Assert.True(free.Equals(free));
     }
 }

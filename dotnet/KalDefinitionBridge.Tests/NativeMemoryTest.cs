@@ -9,7 +9,8 @@ using Xunit;
 namespace KalDefinitionBridge.Tests;
 
 // Repeated use leaves nothing behind: the native library's record count, the process's
-// native heap (mallinfo2) and the host objects a call held through GCHandles.
+// native heap (mallinfo2, which also holds the walks and a tree's removal log and index) and
+// the host objects a call held through GCHandles.
 public class NativeMemoryTest
 {
     private const int Cycles = 10_000;
@@ -36,7 +37,7 @@ public class NativeMemoryTest
     public static bool OnWindows => RuntimeInformation.IsOSPlatform(OSPlatform.Windows);
 
     [Fact(SkipWhen = nameof(OnWindows), Skip = "The native heap is read through glibc's mallinfo2.")]
-    public void CyclesOfLoadSaveChildrenAndDisposeLeaveNothingBehind()
+    public void CyclesOfLoadSaveChildrenWalksEditsAndDisposeLeaveNothingBehind()
     {
         // Every host stream and children dictionary a call used: none may stay reachable.
         var streams = new List<WeakReference>();
@@ -81,6 +82,19 @@ public class NativeMemoryTest
             foreach (KeyValuePair<string, Node> child in children)
             {
                 child.Value.children();
+            }
+            foreach (Node node in loaded.DescendantsAndSelf())
+            {
+                _ = node.item().Name;
+            }
+            // Left without Dispose: its finalizer releases the native walk.
+            IEnumerator<Node> abandoned = loaded.Descendants().GetEnumerator();
+            streams.Add(new WeakReference(abandoned));
+            abandoned.MoveNext();
+            if (children.ContainsKey("colours"))
+            {
+                loaded.MoveChild("colours", loaded, "moved");
+                Assert.True(loaded.Remove("moved"));
             }
             using var item = new Item(loaded.item());
         }

@@ -235,7 +235,7 @@ public partial class NodeTest
         }
     }
 
-    private static readonly string[] ReentrantChangeNames = ["Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead"];
+    private static readonly string[] ReentrantChangeNames = ["Name", "Id", "nodeAdd", "nodeAdd(Item)", "boRead", "Add", "Remove", "MoveChild"];
 
     /// <summary>
     /// Changes a stream callback may try on the tree its load or save runs on, for every form
@@ -273,6 +273,15 @@ public partial class NodeTest
                 break;
             case "boRead":
                 root.boRead("/nonexistent/document.xml");
+                break;
+            case "Add":
+                root.Add("added", child.item());
+                break;
+            case "Remove":
+                root.Remove("watched");
+                break;
+            case "MoveChild":
+                root.MoveChild("watched", root, "moved");
                 break;
             default:
                 throw new ArgumentOutOfRangeException(nameof(change), change, null);

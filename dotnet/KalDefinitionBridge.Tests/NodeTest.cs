@@ -198,4 +198,32 @@ public partial class NodeTest
         Assert.Throws<ObjectDisposedException>(() => use(root, child, item));
         Assert.False(string.IsNullOrEmpty(member));
     }
+
+    [Fact]
+    public void HandlesShowTheIdentifierAndChildrenAndAreEqualOnOneRecord()
+    {
+        using var root = new Node();
+        Node colours = root.nodeAdd("colours", "Farben", "");
+        colours.nodeAdd("red", "", "");
+        Node green = colours.nodeAdd("green", "", "");
+        green.nodeAdd("mint", "", "");
+        Assert.Equal("(1 child)", root.ToString());
+        Assert.Equal("colours (2 children)", colours.ToString());
+        Assert.Equal("green (1 child)", green.ToString());
+        Assert.Equal("red (0 children)", colours.children()["red"].ToString());
+
+        Node[] ways = [colours, root.children()["colours"], root.nodeByIdGet("colours")!, root.Descendants().First()];
+        Assert.All(ways, way => Assert.Equal(colours, way));
+        Assert.All(ways, way => Assert.Equal(colours.GetHashCode(), way.GetHashCode()));
+        Assert.Single(new HashSet<Node>(ways));
+        Assert.NotEqual(colours, green);
+        Assert.Equal(root, root.DescendantsAndSelf().First());
+        using var other = new Node();
+        Assert.NotEqual(root, other);
+        Assert.False(colours.Equals((object)colours.item()));
+
+        root.Dispose();
+        Assert.Equal("(removed or disposed)", colours.ToString());
+        Assert.True(colours.Equals(colours));
+    }
 }

@@ -56,7 +56,8 @@ internal static class Ensure
     {
         Status.NullText => new ArgumentNullException(Message()),
         Status.TextTooLong => new ArgumentOutOfRangeException(Message()),
-        Status.IllFormedText or Status.DuplicateKey => new ArgumentException(Message()),
+        Status.IllFormedText or Status.DuplicateKey or Status.NoSuchKey or Status.IntoOwnSubtree =>
+            new ArgumentException(Message()),
         Status.OutOfMemory => new OutOfMemoryException(),
         Status.FileAccessDenied => new UnauthorizedAccessException(Message()),
         Status.FileDirectoryNotFound => new DirectoryNotFoundException(Message()),

@@ -17,6 +17,9 @@ using System.Diagnostics.CodeAnalysis;
 [assembly: SuppressMessage("Usage", "CA2216:Disposable types should declare finalizer", Scope = "type",
     Target = "~T:kal.bridge.definition.Node",
     Justification = "Collection releases nothing by the host API's contract; only Dispose of the owning handle frees the tree.")]
+[assembly: SuppressMessage("Usage", "CA2216:Disposable types should declare finalizer", Scope = "type",
+    Target = "~T:kal.bridge.definition.Item",
+    Justification = "Collection releases nothing by the host API's contract; only Dispose of the owning handle frees the record.")]
 [assembly: SuppressMessage("Usage", "CA1816:Dispose methods should call SuppressFinalize", Scope = "member",
     Target = "~M:kal.bridge.definition.RecordOwner.#ctor",
     Justification = "The owner's finalizer is suppressed at creation: collection releases nothing by the host API's contract.")]

@@ -1,4 +1,5 @@
 using System;
+using System.Diagnostics;
 
 namespace kal.bridge.definition;
 
@@ -9,17 +10,27 @@ namespace kal.bridge.definition;
 /// An owning handle (made by the copy or the three-text constructor) releases its record on
 /// its first <see cref="Dispose()"/>; later disposals do nothing. A borrowing handle (the
 /// item of a node, from <see cref="Node.item"/>) releases nothing and stays usable while its
-/// tree lives. Collection of a handle releases nothing: releasing is the host's duty. Members
-/// called once the record's owner is disposed throw <see cref="ObjectDisposedException"/>.
-/// The handle keeps no copy of the texts; every read and write goes to the record. No locks:
+/// tree lives and its node is in the tree. Collection of a handle releases nothing: releasing
+/// is the host's duty. Members called once the record's owner is disposed, or once the node
+/// that holds the item was removed, throw <see cref="ObjectDisposedException"/>. The handle
+/// keeps no copy of the texts; every read and write goes to the record, except that the item
+/// of a node from <see cref="Node.Descendants"/> reads its identifier and name from what the
+/// walk brought along while the tree is unchanged. Handles on one record are equal. No locks:
 /// a record and its tree are used by one thread at a time.
 /// </remarks>
-public class Item : IDisposable
+[DebuggerDisplay("{ToString(),nq}")]
+public class Item : IDisposable, IEquatable<Item>
 {
     private const string HandleName = "kal.bridge.definition.Item";
 
     private readonly RecordOwner m_owner;
-    private readonly IntPtr m_pItem;
+    // For a node's item, found from the node on its first native use.
+    private IntPtr m_pItem;
+    // The node that holds the item; zero for a free-standing item.
+    private readonly IntPtr m_pNode;
+    private long m_removalsSeen;
+    private readonly WalkBatch? m_batch;
+    private readonly int m_batchIndex;
     private readonly bool m_boDelete;
 
     /// <summary>A new record with a copy of the texts of <paramref name="item"/>'s record; owning.</summary>
@@ -31,7 +42,7 @@ public class Item : IDisposable
         IntPtr copy;
         try
         {
-            Ensure.Ok(NativeMethods.kal_item_copy(item.m_pItem, out copy));
+            Ensure.Ok(NativeMethods.kal_item_copy(item.RecordPointer, out copy));
         }
         finally
         {
@@ -64,11 +75,17 @@ public class Item : IDisposable
         m_boDelete = true;
     }
 
-    /// <summary>A borrowing handle on an item record inside a tree.</summary>
-    internal Item(TreeOwner tree, IntPtr pItem)
+    /// <summary>
+    /// A borrowing handle on the item of the node at <paramref name="pNode"/>, there at removal
+    /// count <paramref name="removalsSeen"/>, with the texts a walk brought along, if any.
+    /// </summary>
+    internal Item(TreeOwner tree, IntPtr pNode, long removalsSeen, WalkBatch? batch, int batchIndex)
     {
         m_owner = tree;
-        m_pItem = pItem;
+        m_pNode = pNode;
+        m_removalsSeen = removalsSeen;
+        m_batch = batch;
+        m_batchIndex = batchIndex;
         m_boDelete = false;
     }
 
@@ -97,8 +114,26 @@ public class Item : IDisposable
         set => TextSet(ItemField.Description, value);
     }
 
-    /// <summary>The record, for the node handle's nodeAdd; valid while <see cref="Lease"/> is held.</summary>
-    internal IntPtr RecordPointer => m_pItem;
+    /// <summary>The record, for the node handle's members; valid while <see cref="Lease"/> is held.</summary>
+    internal IntPtr RecordPointer => m_pItem != IntPtr.Zero ? m_pItem : m_pItem = NativeMethods.kal_node_item(m_pNode);
+
+    /// <summary>The identifier, for a person to read.</summary>
+    /// <remarks>
+    /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
+    /// that is not UTF-8 "(identifier not UTF-8)".
+    /// </remarks>
+    public override string ToString() => IdShown();
+
+    /// <summary>True when <paramref name="other"/> is a handle on the same record.</summary>
+    public bool Equals(Item? other) =>
+        other is not null && ReferenceEquals(m_owner, other.m_owner) && Identity == other.Identity
+        && (m_pNode == IntPtr.Zero || m_owner.SameRecord(m_pNode, m_removalsSeen, other.m_removalsSeen));
+
+    /// <summary>True when <paramref name="obj"/> is an item handle on the same record.</summary>
+    public override bool Equals(object? obj) => Equals(obj as Item);
+
+    /// <summary>The same for every handle on one record.</summary>
+    public override int GetHashCode() => Identity.GetHashCode();
 
     /// <summary>Releases an owned record on the first call; does nothing for a borrowing handle.</summary>
     public void Dispose()
@@ -117,15 +152,44 @@ public class Item : IDisposable
         }
     }
 
-    /// <summary>Use of the record for one call; refuses a disposed owner.</summary>
-    internal RecordLease Lease() => new(m_owner, HandleName);
+    /// <summary>Use of the record for one call; refuses a disposed owner and a removed node.</summary>
+    internal RecordLease Lease() => new(m_owner, HandleName, m_pNode, ref m_removalsSeen);
 
-    private string TextGet(ItemField field)
+    /// <summary>The identifier as <see cref="ToString"/> shows it.</summary>
+    internal string IdShown()
+    {
+        try
+        {
+            return Id;
+        }
+        catch (ObjectDisposedException)
+        {
+            return "(removed or disposed)";
+        }
+        catch (ArgumentException)
+        {
+            return "(identifier not UTF-8)";
+        }
+    }
+
+    // What tells records of one owner apart: the node for a node's item, else the item.
+    private IntPtr Identity => m_pNode != IntPtr.Zero ? m_pNode : m_pItem;
+
+    private string TextGet(ItemField field) => BroughtText(field) ?? RecordText(field);
+
+    // What a walk brought along holds while nothing changed the tree, and so while the record
+    // is there: no native call is needed, only a disposed tree to be refused.
+    private string? BroughtText(ItemField field) =>
+        m_batch is not null && m_batch.Changes == m_owner.Changes && !m_owner.IsClosed
+            ? m_batch.Text(m_batchIndex, field)
+            : null;
+
+    private string RecordText(ItemField field)
     {
         string text;
         using (Lease())
         {
-            text = HostText.ItemTextGet(m_pItem, field);
+            text = HostText.ItemTextGet(RecordPointer, field);
         }
         GC.KeepAlive(this);
         return text;
@@ -135,9 +199,10 @@ public class Item : IDisposable
     {
         using (Lease())
         {
+            m_owner.Changed();
             fixed (char* pValue = value)
             {
-                Ensure.Ok(NativeMethods.kal_item_text_set(m_owner.TreePointer, m_pItem, field, pValue, HostText.Length(value)));
+                Ensure.Ok(NativeMethods.kal_item_text_set(m_owner.TreePointer, RecordPointer, field, pValue, HostText.Length(value)));
             }
         }
         GC.KeepAlive(this);

@@ -66,7 +66,7 @@ internal static unsafe partial class NativeMethods
         out IntPtr child);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_find(IntPtr node, char* id, int idLength, out IntPtr found);
+    internal static extern Status kal_node_find(IntPtr tree, IntPtr node, char* id, int idLength, out IntPtr found);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_read_file(IntPtr tree, IntPtr node, byte* path, int pathLength, out int boResult);

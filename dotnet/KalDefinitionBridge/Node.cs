@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Diagnostics;
 
 namespace kal.bridge.definition;
 
@@ -11,17 +12,25 @@ namespace kal.bridge.definition;
 /// first <see cref="Dispose()"/>; every handle a member returns borrows a record inside the
 /// tree. All of them share the tree's one owner: once the root is disposed, a member called
 /// through any handle of the tree throws <see cref="ObjectDisposedException"/>, and a Dispose
-/// racing a call on another thread frees the tree only after that call. Collection releases
-/// nothing. Every member that returns a handle returns a new one. No locks: callers
-/// serialise the use of one tree.
+/// racing a call on another thread frees the tree only after that call. The same holds for a
+/// handle whose record was removed with <see cref="Remove"/> (its own node's, or an
+/// ancestor's); handles on records that remain stay valid, and a move keeps every handle
+/// valid. Collection releases nothing. Every member that returns a handle returns a new one;
+/// handles on one record are equal. No locks: callers serialise the use of one tree.
 /// </remarks>
-public partial class Node : IDisposable
+[DebuggerDisplay("{ToString(),nq}")]
+public partial class Node : IDisposable, IEquatable<Node>
 {
-    private const string HandleName = "kal.bridge.definition.Node";
+    internal const string HandleName = "kal.bridge.definition.Node";
 
     private readonly TreeOwner m_tree;
     private IntPtr m_pNode;
     private readonly bool m_boDelete;
+    // The tree's removal count when the record was last known to be there.
+    private long m_removalsSeen;
+    // The texts a walk brought along with the record, while the tree is unchanged.
+    private readonly WalkBatch? m_batch;
+    private readonly int m_batchIndex;
 
     /// <summary>A new, empty root; owning.</summary>
     public Node()
@@ -33,22 +42,29 @@ public partial class Node : IDisposable
         m_boDelete = true;
     }
 
-    /// <summary>A borrowing handle on a node record inside <paramref name="tree"/>.</summary>
+    /// <summary>A borrowing handle on a node record inside <paramref name="tree"/>, there now.</summary>
     internal Node(TreeOwner tree, IntPtr pNode)
     {
         m_tree = tree;
         m_pNode = pNode;
         m_boDelete = false;
+        m_removalsSeen = tree.Removals;
+    }
+
+    /// <summary>As above, for a node a walk handed out in <paramref name="batch"/>.</summary>
+    internal Node(TreeOwner tree, IntPtr pNode, WalkBatch batch, int batchIndex)
+        : this(tree, pNode)
+    {
+        m_batch = batch;
+        m_batchIndex = batchIndex;
     }
 
     /// <summary>A new borrowing handle on the node's own item.</summary>
     public Item item()
     {
-        Item handle;
-        using (Lease())
-        {
-            handle = new Item(m_tree, NativeMethods.kal_node_item(m_pNode));
-        }
+        // The item handle finds its record from the node when it is used.
+        LiveCheck();
+        var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_batch, m_batchIndex);
         GC.KeepAlive(this);
         return handle;
     }
@@ -70,6 +86,7 @@ public partial class Node : IDisposable
                 child = new Node(m_tree, IntPtr.Zero);
                 using (item.Lease())
                 {
+                    m_tree.Changed();
                     Ensure.Ok(NativeMethods.kal_node_add_item(m_tree.TreePointer, m_pNode, item.RecordPointer, out child.m_pNode));
                 }
                 GC.KeepAlive(item);
@@ -91,6 +108,7 @@ public partial class Node : IDisposable
         var child = new Node(m_tree, IntPtr.Zero);
         using (Lease())
         {
+            m_tree.Changed();
             fixed (char* pId = sId, pName = sName, pDescription = sDescription)
             {
                 Ensure.Ok(NativeMethods.kal_node_add_texts(
@@ -115,7 +133,7 @@ public partial class Node : IDisposable
             {
                 fixed (char* pId = sId)
                 {
-                    Ensure.Ok(NativeMethods.kal_node_find(m_pNode, pId, sId.Length, out IntPtr pFound));
+                    Ensure.Ok(NativeMethods.kal_node_find(m_tree.TreePointer, m_pNode, pId, sId.Length, out IntPtr pFound));
                     found = pFound == IntPtr.Zero ? null : new Node(m_tree, pFound);
                 }
             }
@@ -142,6 +160,44 @@ public partial class Node : IDisposable
         return children;
     }
 
+    /// <summary>The identifier and the number of children, for a person to read: "colours (2 children)".</summary>
+    /// <remarks>
+    /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
+    /// that is not UTF-8 "(identifier not UTF-8)".
+    /// </remarks>
+    public override string ToString()
+    {
+        int count;
+        try
+        {
+            using (Lease())
+            {
+                Ensure.Ok(NativeMethods.kal_node_children_count(m_pNode, out count, out _));
+            }
+        }
+        catch (ObjectDisposedException)
+        {
+            return "(removed or disposed)";
+        }
+        // A borrowing handle: its Dispose releases nothing, and item() would throw.
+        using var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_batch, m_batchIndex);
+        string id = handle.IdShown();
+        GC.KeepAlive(this);
+        string children = count == 1 ? "1 child" : $"{count} children";
+        return id.Length == 0 ? $"({children})" : $"{id} ({children})";
+    }
+
+    /// <summary>True when <paramref name="other"/> is a handle on the same record.</summary>
+    public bool Equals(Node? other) =>
+        other is not null && ReferenceEquals(m_tree, other.m_tree) && m_pNode == other.m_pNode
+        && m_tree.SameRecord(m_pNode, m_removalsSeen, other.m_removalsSeen);
+
+    /// <summary>True when <paramref name="obj"/> is a node handle on the same record.</summary>
+    public override bool Equals(object? obj) => Equals(obj as Node);
+
+    /// <summary>The same for every handle on one record.</summary>
+    public override int GetHashCode() => m_pNode.GetHashCode();
+
     /// <summary>Destroys the whole tree on the first call of an owning handle; does nothing otherwise.</summary>
     public void Dispose()
     {
@@ -159,5 +215,30 @@ public partial class Node : IDisposable
         }
     }
 
-    private RecordLease Lease() => new(m_tree, HandleName);
+    /// <summary>The record, for the members of this class; valid while <see cref="Lease"/> is held.</summary>
+    internal IntPtr NodePointer => m_pNode;
+
+    /// <summary>The tree's owner, shared by every handle on the tree.</summary>
+    internal TreeOwner Tree => m_tree;
+
+    /// <summary>Use of the record for one call; refuses a disposed tree and a removed record.</summary>
+    internal RecordLease Lease() => new(m_tree, HandleName, m_pNode, ref m_removalsSeen);
+
+    /// <summary>
+    /// Throws as <see cref="Lease"/> does, for members that touch no native memory: a disposed
+    /// tree is seen without a lease, and only a removal since the record was last seen asks.
+    /// </summary>
+    internal void LiveCheck()
+    {
+        if (m_tree.IsClosed)
+        {
+            throw RecordLease.Disposed(HandleName);
+        }
+        if (m_removalsSeen != m_tree.Removals)
+        {
+            using (Lease())
+            {
+            }
+        }
+    }
 }

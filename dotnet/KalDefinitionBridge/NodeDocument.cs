@@ -13,11 +13,15 @@ public partial class Node
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
-    public unsafe bool boRead(string fileName) => FileCall(fileName, static (tree, node, path, length) =>
+    public unsafe bool boRead(string fileName)
     {
-        Ensure.Ok(NativeMethods.kal_node_read_file(tree, node, path, length, out int boResult));
-        return boResult != 0;
-    });
+        m_tree.Changed();
+        return FileCall(fileName, static (tree, node, path, length) =>
+        {
+            Ensure.Ok(NativeMethods.kal_node_read_file(tree, node, path, length, out int boResult));
+            return boResult != 0;
+        });
+    }
 
     /// <summary>
     /// Loads the document that <paramref name="stream"/> holds, read to its end through one
@@ -30,6 +34,7 @@ public partial class Node
         bool boResult;
         using (Lease())
         {
+            m_tree.Changed();
             boResult = call.Read(m_tree.TreePointer, m_pNode);
         }
         GC.KeepAlive(this);

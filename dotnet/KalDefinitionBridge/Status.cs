@@ -13,12 +13,15 @@ internal enum Status
     BufferTooSmall = 7,
     Other = 8,
     TreeBusy = 9,
+    TreeChanged = 10,
+    NoSuchKey = 11,
+    IntoOwnSubtree = 12,
 
     // Why a file could not be saved.
-    FileAccessDenied = 10,
-    FileDirectoryNotFound = 11,
-    FilePathTooLong = 12,
-    FileFailed = 13,
+    FileAccessDenied = 13,
+    FileDirectoryNotFound = 14,
+    FilePathTooLong = 15,
+    FileFailed = 16,
 }
 
 /// <summary>The three texts of an item, as the native library numbers them.</summary>

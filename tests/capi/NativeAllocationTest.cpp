@@ -30,7 +30,7 @@ struct Scene {
   Scene() {
     kal_item_create(units(kText), length(kText), units(kText), length(kText), units(kText),
                     length(kText), &item);
-    kal_node* child = childAdd(tree, tree.root(), u"first child of the root node", kText, kText);
+    child = childAdd(tree, tree.root(), u"first child of the root node", kText, kText);
     childAdd(tree, child, u"the grandchild below the first child", kText, kText);
     childAdd(tree, tree.root(), u"second child of the root node", kText, kText);
     kal_node_write_stream(tree.get(), tree.root(), &writable, &write, &document, &boResult);
@@ -63,6 +63,7 @@ struct Scene {
   }
 
   Tree tree;
+  kal_node* child = nullptr;
   kal_item* item = nullptr;
   std::string document;
   std::size_t at = 0;
@@ -128,7 +129,50 @@ std::vector<SweepCase> sweepCases() {
        [](Scene& s) {
          const std::u16string sId = u"the grandchild below the first child";
          kal_node* found = nullptr;
-         return kal_node_find(s.tree.root(), units(sId), length(sId), &found);
+         return kal_node_find(s.tree.get(), s.tree.root(), units(sId), length(sId), &found);
+       }},
+      {"FindFromAnInnerNode",
+       [](Scene& s) {
+         const std::u16string sId = u"the grandchild below the first child";
+         kal_node* found = nullptr;
+         const kal_status status =
+             kal_node_find(s.tree.get(), s.tree.root(), units(u"none"), 4, &found);
+         return status != KAL_STATUS_OK
+                    ? status
+                    : kal_node_find(s.tree.get(), s.child, units(sId), length(sId), &found);
+       }},
+      {"ChildAdd",
+       [](Scene& s) {
+         kal_node* child = nullptr;
+         return kal_node_child_add(s.tree.get(), s.tree.root(), units(kText), length(kText), s.item,
+                                   &child);
+       }},
+      {"ChildRemove",
+       [](Scene& s) {
+         const std::u16string sKey = u"first child of the root node";
+         int32_t boRemoved = 0;
+         return kal_node_child_remove(s.tree.get(), s.tree.root(), units(sKey), length(sKey),
+                                      &boRemoved);
+       }},
+      {"ChildMove",
+       [](Scene& s) {
+         const std::u16string sKey = u"the grandchild below the first child";
+         return kal_node_child_move(s.tree.get(), s.child, units(sKey), length(sKey), s.tree.root(),
+                                    units(kText), length(kText));
+       }},
+      {"Walk",
+       [](Scene& s) {
+         kal_walk* walk = nullptr;
+         kal_status status = kal_walk_create(s.tree.get(), s.tree.root(), 1, &walk);
+         kal_node* nodes[8];
+         uint16_t texts[256];
+         int32_t lengths[16];
+         int32_t count = 0;
+         if (status == KAL_STATUS_OK) {
+           status = kal_walk_next(walk, nodes, 8, texts, 256, lengths, &count);
+         }
+         kal_walk_destroy(walk);
+         return status;
        }},
       {"ChildrenVisit",
        [](Scene& s) {
@@ -179,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, NativeAllocationTest, ::testing::ValuesIn(
                          [](const auto& info) { return info.param.sName; });
 
 // Results that fit the caller's buffers are converted straight into them, and a text set
-// reuses the thread's scratch and the item's own storage: none of these calls allocates.
+// converts into the item's own storage: none of these calls allocates.
 TEST(NativeAllocationTest, CallsIntoFittingBuffersAllocateNothing) {
   Scene scene;
   char utf8[256];
@@ -190,9 +234,6 @@ TEST(NativeAllocationTest, CallsIntoFittingBuffersAllocateNothing) {
   int32_t keyLengths[8];
   int32_t count = 0;
   int64_t keyUnitsMost = 0;
-  // Once, so that the thread's scratch has its storage.
-  ASSERT_EQ(kal_item_text_set(nullptr, scene.item, KAL_FIELD_ID, units(sShorter), length(sShorter)),
-            KAL_STATUS_OK);
   EXPECT_EQ(
       kal::test::allocationsCount([&] {
         EXPECT_EQ(kal_utf16_to_utf8(units(kText), length(kText), utf8, 256, &size), KAL_STATUS_OK);

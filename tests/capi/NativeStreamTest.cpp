@@ -202,6 +202,22 @@ std::vector<ReentrantChange> reentrantChanges() {
          kal_node* added = nullptr;
          return kal_node_add_item(tree.get(), child, kal_node_item(child), &added);
        }},
+      {"ChildAdd",
+       [](const Tree& tree, kal_node* child) {
+         kal_node* added = nullptr;
+         return kal_node_child_add(tree.get(), tree.root(), units(u"added"), 5,
+                                   kal_node_item(child), &added);
+       }},
+      {"ChildRemove",
+       [](const Tree& tree, kal_node*) {
+         int32_t boRemoved = 0;
+         return kal_node_child_remove(tree.get(), tree.root(), units(u"watched"), 7, &boRemoved);
+       }},
+      {"ChildMove",
+       [](const Tree& tree, kal_node*) {
+         return kal_node_child_move(tree.get(), tree.root(), units(u"watched"), 7, tree.root(),
+                                    units(u"renamed"), 7);
+       }},
       {"ReadFile",
        [](const Tree& tree, kal_node*) {
          int32_t boResult = 0;

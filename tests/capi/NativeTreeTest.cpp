@@ -196,13 +196,13 @@ TEST(NativeTreeTest, FindSearchesBreadthFirst) {
   ASSERT_EQ(kal_item_text_set(tree.get(), kal_node_item(b), KAL_FIELD_ID, units(u"target"), 6),
             KAL_STATUS_OK);
   kal_node* found = nullptr;
-  ASSERT_EQ(kal_node_find(tree.root(), units(u"target"), 6, &found), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_find(tree.get(), tree.root(), units(u"target"), 6, &found), KAL_STATUS_OK);
   EXPECT_EQ(found, b);
-  ASSERT_EQ(kal_node_find(a, units(u"target"), 6, &found), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_find(tree.get(), a, units(u"target"), 6, &found), KAL_STATUS_OK);
   EXPECT_EQ(found, deep);
-  ASSERT_EQ(kal_node_find(tree.root(), units(u"none"), 4, &found), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_find(tree.get(), tree.root(), units(u"none"), 4, &found), KAL_STATUS_OK);
   EXPECT_EQ(found, nullptr);
-  EXPECT_EQ(kal_node_find(tree.root(), nullptr, -1, &found), KAL_STATUS_NULL_TEXT);
+  EXPECT_EQ(kal_node_find(tree.get(), tree.root(), nullptr, -1, &found), KAL_STATUS_NULL_TEXT);
 }
 
 TEST(NativeTreeTest, RecordsAreCountedUntilDestroyed) {

@@ -96,15 +96,53 @@ TEST_F(TreeEditTest, MoveKeepsKeyAndEveryNodesAddress) {
 TEST_F(TreeEditTest, MoveToTheSameParentChangesNothing) {
   const std::string before = treePicture(m_root, Addresses::Shown);
   EXPECT_EQ(&nodeChildMove(*m_pA, "a1", *m_pA), m_pA1);
+  EXPECT_EQ(&nodeChildMove(*m_pA, "a1", *m_pA, "a1"), m_pA1);
   EXPECT_EQ(treePicture(m_root, Addresses::Shown), before);
 }
+
+// A new key, at another parent or as a rename in place, before and after the siblings.
+struct NewKeyMoveCase {
+  const char* sName;
+  const char* sNewParent;
+  const char* sNewKey;
+  const char* sPicture;
+};
+
+void PrintTo(const NewKeyMoveCase& value, std::ostream* pOut) {
+  *pOut << value.sName;
+}
+
+class NewKeyMoveTest : public TreeEditTest, public testing::WithParamInterface<NewKeyMoveCase> {};
+
+TEST_P(NewKeyMoveTest, MovesUnderTheNewKeyKeepingEveryAddress) {
+  const NewKeyMoveCase& c = GetParam();
+  Node& moved = nodeChildMove(*m_pA, "a1", *m_root.pNodeByIdGet(c.sNewParent), c.sNewKey);
+  EXPECT_EQ(&moved, m_pA1);
+  EXPECT_EQ(&moved.children().at("a11"), m_pA11);
+  EXPECT_EQ(treePicture(m_root), c.sPicture);
+}
+
+const NewKeyMoveCase kNewKeyMoves[] = {
+    {"ToAnotherParent", "b", "x",
+     "(4:root0:0:(1:a1:a1:A0:(2:a22:a20:0:))(1:b1:b0:0:(1:x2:a10:0:(3:a113:a110:0:))))"},
+    {"RenamedBeforeItsSibling", "a", "a0",
+     "(4:root0:0:(1:a1:a1:A0:(2:a02:a10:0:(3:a113:a110:0:))(2:a22:a20:0:))(1:b1:b0:0:))"},
+    {"RenamedAfterItsSibling", "a", "a3",
+     "(4:root0:0:(1:a1:a1:A0:(2:a22:a20:0:)(2:a32:a10:0:(3:a113:a110:0:)))(1:b1:b0:0:))"},
+    {"RenamedInItsOwnPlace", "a", "a10",
+     "(4:root0:0:(1:a1:a1:A0:(3:a102:a10:0:(3:a113:a110:0:))(2:a22:a20:0:))(1:b1:b0:0:))"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TreeEdit, NewKeyMoveTest, testing::ValuesIn(kNewKeyMoves),
+                         [](const auto& info) { return info.param.sName; });
 
 struct RefusedMoveCase {
   const char* sName;
   const char* sParent;
   const char* sKey;
   const char* sNewParent;
-  const char* sError;  // "duplicate", "subtree" or "missing"
+  const char* sNewKey;  // null: the same key
+  const char* sError;   // "duplicate", "subtree" or "missing"
 };
 
 void PrintTo(const RefusedMoveCase& value, std::ostream* pOut) {
@@ -119,7 +157,9 @@ TEST_P(RefusedMoveTest, ThrowsAndChangesNothing) {
   const std::string before = treePicture(m_root, Addresses::Shown);
   Node& parent = *m_root.pNodeByIdGet(c.sParent);
   Node& newParent = *m_root.pNodeByIdGet(c.sNewParent);
-  const auto vMove = [&] { nodeChildMove(parent, c.sKey, newParent); };
+  const auto vMove = [&] {
+    nodeChildMove(parent, c.sKey, newParent, c.sNewKey != nullptr ? c.sNewKey : c.sKey);
+  };
   if (std::string(c.sError) == "duplicate") {
     EXPECT_THROW(vMove(), DuplicateKeyError);
   } else if (std::string(c.sError) == "subtree") {
@@ -131,11 +171,13 @@ TEST_P(RefusedMoveTest, ThrowsAndChangesNothing) {
 }
 
 const RefusedMoveCase kRefusedMoves[] = {
-    {"KeyTakenAtTheNewParent", "a", "a1", "b", "duplicate"},
-    {"IntoItself", "root", "a", "a", "subtree"},
-    {"IntoItsChild", "root", "a", "a1", "subtree"},
-    {"IntoADeeperDescendant", "root", "a", "a11", "subtree"},
-    {"NoSuchEntry", "a", "c", "b", "missing"},
+    {"KeyTakenAtTheNewParent", "a", "a1", "b", nullptr, "duplicate"},
+    {"NewKeyTakenAtTheNewParent", "root", "b", "a", "a2", "duplicate"},
+    {"NewKeyTakenBesideIt", "a", "a1", "a", "a2", "duplicate"},
+    {"IntoItself", "root", "a", "a", nullptr, "subtree"},
+    {"IntoItsChild", "root", "a", "a1", nullptr, "subtree"},
+    {"IntoADeeperDescendant", "root", "a", "a11", "other", "subtree"},
+    {"NoSuchEntry", "a", "c", "b", nullptr, "missing"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TreeEdit, RefusedMoveTest, testing::ValuesIn(kRefusedMoves),

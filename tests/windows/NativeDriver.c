@@ -1,8 +1,8 @@
 /* A C host of KalDefinitionNative.dll as a Windows program sees it: the DLL is loaded with
  * LoadLibraryW and its functions are found by name. Builds a tree with texts outside the
  * system code page, saves it to a file whose name has such characters too, loads it back,
- * saves and loads it through stream callbacks, and checks that every record is released.
- * Exits non-zero on the first difference. */
+ * saves and loads it through stream callbacks, renames, walks and removes a subtree, and
+ * checks that every record is released. Exits non-zero on the first difference. */
 #include <windows.h>
 
 #include <stdio.h>
@@ -26,6 +26,12 @@ KAL_FUNCTION(kal_node_read_file);
 KAL_FUNCTION(kal_node_write_file);
 KAL_FUNCTION(kal_node_read_stream);
 KAL_FUNCTION(kal_node_write_stream);
+KAL_FUNCTION(kal_node_child_move);
+KAL_FUNCTION(kal_node_child_remove);
+KAL_FUNCTION(kal_tree_node_removed);
+KAL_FUNCTION(kal_walk_create);
+KAL_FUNCTION(kal_walk_next);
+KAL_FUNCTION(kal_walk_destroy);
 
 static int s_checks = 0;
 
@@ -156,7 +162,8 @@ static kal_tree* pTreeMake(void) {
       "a duplicate key is refused");
   kal_node* found = NULL;
   const uint16_t wanted[] = {'b', '9', '9'};
-  vCheck(p_kal_node_find(root, wanted, KAL_UNITS(wanted), &found) == KAL_STATUS_OK && found != NULL,
+  vCheck(p_kal_node_find(tree, root, wanted, KAL_UNITS(wanted), &found) == KAL_STATUS_OK &&
+             found != NULL,
          "find");
   return tree;
 }
@@ -181,6 +188,12 @@ int main(void) {
   KAL_LOAD(library, kal_node_write_file);
   KAL_LOAD(library, kal_node_read_stream);
   KAL_LOAD(library, kal_node_write_stream);
+  KAL_LOAD(library, kal_node_child_move);
+  KAL_LOAD(library, kal_node_child_remove);
+  KAL_LOAD(library, kal_tree_node_removed);
+  KAL_LOAD(library, kal_walk_create);
+  KAL_LOAD(library, kal_walk_next);
+  KAL_LOAD(library, kal_walk_destroy);
 
   kal_tree* tree = pTreeMake();
   static struct Picture expected, actual;
@@ -224,6 +237,34 @@ int main(void) {
          "load from the stream");
   vPicture(p_kal_tree_root(fromStream), &actual);
   vCheck(boSamePicture(&expected, &actual), "the stream's tree equals the saved one");
+
+  /* The child renamed, its subtree walked in batches, then removed. */
+  static const uint16_t kNewKey[] = {'n', 0x00E9, 'w'};
+  kal_node* root = p_kal_tree_root(tree);
+  vCheck(p_kal_node_child_move(tree, root, kKey, KAL_UNITS(kKey), root, kNewKey,
+                               KAL_UNITS(kNewKey)) == KAL_STATUS_OK,
+         "rename");
+  kal_walk* walk = NULL;
+  vCheck(p_kal_walk_create(tree, root, 1, &walk) == KAL_STATUS_OK, "walk create");
+  kal_node* nodes[16];
+  uint16_t texts[1024];
+  int32_t lengths[32];
+  int32_t count = 0;
+  int32_t walked = 0;
+  kal_node* last = NULL;
+  do {
+    vCheck(p_kal_walk_next(walk, nodes, 16, texts, 1024, lengths, &count) == KAL_STATUS_OK, "walk");
+    walked += count;
+    last = count > 0 ? nodes[count - 1] : last;
+  } while (count > 0);
+  p_kal_walk_destroy(walk);
+  vCheck(walked == 202, "the walk meets the root, the child and its 200 children");
+  int32_t boRemoved = 0;
+  vCheck(p_kal_node_child_remove(tree, root, kNewKey, KAL_UNITS(kNewKey), &boRemoved) ==
+                 KAL_STATUS_OK &&
+             boRemoved,
+         "remove");
+  vCheck(p_kal_tree_node_removed(tree, last, 0) == 1, "the last grandchild went with it");
 
   p_kal_tree_destroy(tree);
   p_kal_tree_destroy(fromFile);

@@ -61,27 +61,41 @@ bool boChildRemove(Node& parent, std::string_view sKey) {
   return true;
 }
 
-Node& nodeChildMove(Node& parent, std::string_view sKey, Node& newParent) {
+Node& nodeChildMove(Node& parent, std::string_view sKey, Node& newParent,
+                    std::string_view sNewKey) {
   Node::Children& from = NodeAccess::children(parent);
   const auto position = from.find(sKey);
   if (position == from.end()) {
     throw std::out_of_range("no entry with the key to move");
   }
   Node& moved = position->second;
-  if (&newParent == &parent) {
+  const bool boSameKey = sNewKey == sKey;
+  if (&newParent == &parent && boSameKey) {
     return moved;
   }
   Node::Children& to = NodeAccess::children(newParent);
-  const auto target = to.lower_bound(sKey);
-  if (target != to.end() && target->first == sKey) {
-    throw DuplicateKeyError(position->first);
+  auto target = to.lower_bound(sNewKey);
+  if (target != to.end() && target->first == sNewKey) {
+    throw DuplicateKeyError(std::string(sNewKey));
   }
   if (boInSubtree(moved, newParent)) {
     throw MoveIntoSubtreeError();
   }
-  // Neither extracting nor inserting a map node allocates or copies: nothing can fail
-  // from here on.
-  return to.insert(target, from.extract(position))->second;
+  // The only allocation, the new key, comes before anything changes; neither extracting
+  // nor inserting a map node allocates or copies, so nothing can fail from there on.
+  std::string sKeyNew = boSameKey ? std::string() : std::string(sNewKey);
+  if (target == position) {
+    ++target;  // a rename past the moved entry's own place: the hint must stay valid
+  }
+  Node::Children::node_type entry = from.extract(position);
+  if (!boSameKey) {
+    entry.key().swap(sKeyNew);
+  }
+  return to.insert(target, std::move(entry))->second;
+}
+
+Node& nodeChildMove(Node& parent, std::string_view sKey, Node& newParent) {
+  return nodeChildMove(parent, sKey, newParent, sKey);
 }
 
 }  // namespace kal::definition

@@ -12,7 +12,7 @@
 
 namespace kal::definition {
 
-// Raised by vChildMove when the new parent is the moved node or lies in its subtree.
+// Raised by nodeChildMove when the new parent is the moved node or lies in its subtree.
 class MoveIntoSubtreeError : public std::invalid_argument {
  public:
   MoveIntoSubtreeError();
@@ -38,11 +38,15 @@ Node& nodeChildInsert(Node& parent, const std::string& sKey, Node&& child);
 // False, changing nothing, when `parent` has no such entry.
 bool boChildRemove(Node& parent, std::string_view sKey);
 
-// Moves the entry `sKey` of `parent`, under the same key, into `newParent`'s children.
+// Moves the entry `sKey` of `parent` into `newParent`'s children under `sNewKey`.
 // Throws std::out_of_range when `parent` has no such entry, DuplicateKeyError when
-// `newParent` has that key already, and MoveIntoSubtreeError when `newParent` is the
-// moved node or one of its descendants; on any failure the tree is unchanged. Moving an
-// entry to the parent it is in changes nothing. Returns the moved node.
+// `newParent` has an entry under `sNewKey` other than the moved one, and
+// MoveIntoSubtreeError when `newParent` is the moved node or one of its descendants; on
+// any failure the tree is unchanged. Moving an entry to the parent it is in under its own
+// key changes nothing; under another key it renames the entry. Returns the moved node.
+Node& nodeChildMove(Node& parent, std::string_view sKey, Node& newParent, std::string_view sNewKey);
+
+// As above, under the same key.
 Node& nodeChildMove(Node& parent, std::string_view sKey, Node& newParent);
 
 }  // namespace kal::definition

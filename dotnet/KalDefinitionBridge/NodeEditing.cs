@@ -1,0 +1,110 @@
+using System;
+
+namespace kal.bridge.definition;
+
+/// <summary>The node handle's members that edit the tree beyond adding by identifier.</summary>
+public partial class Node
+{
+    /// <summary>
+    /// Removes the child under <paramref name="key"/> with its whole subtree: true when there was
+    /// one, false (changing nothing) when there is none.
+    /// </summary>
+    /// <remarks>
+    /// Every handle on a removed record (the child's, its descendants', their items') throws
+    /// <see cref="ObjectDisposedException"/> from then on; handles on the records that remain
+    /// stay valid.
+    /// </remarks>
+    /// <exception cref="ArgumentNullException"><paramref name="key"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="key"/> holds an unpaired surrogate.</exception>
+    public unsafe bool Remove(string key)
+    {
+        Argument.NotNull(key, nameof(key));
+        bool removed;
+        using (Lease())
+        {
+            m_tree.Changed();
+            fixed (char* pKey = key)
+            {
+                Ensure.Ok(NativeMethods.kal_node_child_remove(m_tree.TreePointer, m_pNode, pKey, key.Length, out int boRemoved));
+                removed = boRemoved != 0;
+            }
+            if (removed)
+            {
+                m_tree.Removed();
+                m_removalsSeen = m_tree.Removals;  // a removal below a node leaves the node
+            }
+        }
+        GC.KeepAlive(this);
+        return removed;
+    }
+
+    /// <summary>
+    /// Inserts a child carrying a copy of <paramref name="item"/>'s texts under
+    /// <paramref name="key"/>, whatever the item's identifier, and returns a borrowing handle
+    /// on it. On any failure the tree is unchanged.
+    /// </summary>
+    /// <exception cref="ArgumentNullException"><paramref name="key"/> or <paramref name="item"/> is null.</exception>
+    /// <exception cref="ArgumentException">
+    /// The key is present already (the message names it), or it holds an unpaired surrogate.
+    /// </exception>
+    public unsafe Node Add(string key, Item item)
+    {
+        Argument.NotNull(key, nameof(key));
+        Argument.NotNull(item, nameof(item));
+        // Made first, so that nothing can fail once the child is in the tree.
+        var child = new Node(m_tree, IntPtr.Zero);
+        using (Lease())
+        {
+            using (item.Lease())
+            {
+                m_tree.Changed();
+                fixed (char* pKey = key)
+                {
+                    Ensure.Ok(NativeMethods.kal_node_child_add(
+                        m_tree.TreePointer, m_pNode, pKey, key.Length, item.RecordPointer, out child.m_pNode));
+                }
+            }
+            GC.KeepAlive(item);
+        }
+        GC.KeepAlive(this);
+        return child;
+    }
+
+    /// <summary>
+    /// Moves the child under <paramref name="key"/>, with its subtree, to
+    /// <paramref name="newParent"/> under <paramref name="newKey"/> (the same key when null),
+    /// without copying: every handle on the moved records stays valid. Moving a child to this
+    /// node under another key renames it; under its own key it changes nothing.
+    /// </summary>
+    /// <exception cref="ArgumentNullException"><paramref name="key"/> or <paramref name="newParent"/> is null.</exception>
+    /// <exception cref="ArgumentException">
+    /// <paramref name="newParent"/> is of another tree, or it is the moved node or below it; this
+    /// node has no child under <paramref name="key"/>; <paramref name="newParent"/> has a child
+    /// under the new key already (the message names it); or a key holds an unpaired surrogate.
+    /// The tree is unchanged.
+    /// </exception>
+    public unsafe void MoveChild(string key, Node newParent, string? newKey = null)
+    {
+        Argument.NotNull(key, nameof(key));
+        Argument.NotNull(newParent, nameof(newParent));
+        string targetKey = newKey ?? key;
+        using (Lease())
+        {
+            if (!ReferenceEquals(newParent.m_tree, m_tree))
+            {
+                throw new ArgumentException("The new parent is a node of another tree.", nameof(newParent));
+            }
+            using (newParent.Lease())
+            {
+                m_tree.Changed();
+                fixed (char* pKey = key, pTargetKey = targetKey)
+                {
+                    Ensure.Ok(NativeMethods.kal_node_child_move(
+                        m_tree.TreePointer, m_pNode, pKey, key.Length, newParent.m_pNode, pTargetKey, targetKey.Length));
+                }
+            }
+            GC.KeepAlive(newParent);
+        }
+        GC.KeepAlive(this);
+    }
+}
