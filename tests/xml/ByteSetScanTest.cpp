@@ -1,8 +1,8 @@
 // The "first byte of a set" scanner the reader and the writer share: both of its paths
 // (sixteen bytes at a time with SSE2, eight in a machine word) find exactly the first
 // member, whatever the byte, wherever it stands in a run and whatever the run's length;
-// and the writer's copying form copies exactly the run before it, writing nowhere past
-// the length of its input.
+// and the writer's copying form, on both paths, copies exactly the run before it, writing
+// nowhere past the length of its input. Machines without SSE2 take the word paths alone.
 #include "ByteSetScan.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +36,17 @@ TEST(ByteSetScanTest, BothPathsFindTheFirstMemberForEveryByteAndPlace) {
         const char* const pExpected = naiveFind(p, pEnd);
         ASSERT_EQ(byteSetFind<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
         ASSERT_EQ(scan::wordsFind<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
-        // Guard bytes right after the room for the whole input stay as they were.
-        std::string out(length + 4, '#');
-        char* pOut = out.data();
-        ASSERT_EQ(byteSetCopy<kSet>(p, pEnd, pOut), pExpected);
-        const auto copied = static_cast<std::size_t>(pExpected - p);
-        ASSERT_EQ(pOut, out.data() + copied);
-        ASSERT_EQ(out.substr(0, copied), run.substr(0, copied))
-            << length << " " << byte << " " << at;
-        ASSERT_EQ(out.substr(length), "####") << length << " " << byte << " " << at;
+        for (const auto copy : {&byteSetCopy<kSet>, &scan::wordsCopy<kSet>}) {
+          // Guard bytes right after the room for the whole input stay as they were.
+          std::string out(length + 4, '#');
+          char* pOut = out.data();
+          ASSERT_EQ(copy(p, pEnd, pOut), pExpected) << length << " " << byte << " " << at;
+          const auto copied = static_cast<std::size_t>(pExpected - p);
+          ASSERT_EQ(pOut, out.data() + copied);
+          ASSERT_EQ(out.substr(0, copied), run.substr(0, copied))
+              << length << " " << byte << " " << at;
+          ASSERT_EQ(out.substr(length), "####") << length << " " << byte << " " << at;
+        }
       }
     }
   }

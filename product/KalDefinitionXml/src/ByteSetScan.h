@@ -121,50 +121,34 @@ const char* byteSetFind(const char* p, const char* pEnd) {
   return scan::wordsFind<kSet>(p, pEnd);
 }
 
-// Copies the bytes of [p, pEnd) to `pOut` up to the first byte of `kSet`, moves `pOut`
-// past them and returns where that byte is (or `pEnd`), in one pass: each block of
-// sixteen (and the rest, as two words) is stored whole before it is known how much of it
-// belongs to the run, and the positions then move by the run's length. So `pOut` needs
-// room for all of [p, pEnd), however soon the run ends; what lies past the run there is
-// left undefined.
+namespace scan {
+
+// The last bytes of a run, fewer than sixteen: two overlapping words cover them, the first
+// from the start and the second up to the end (of eight bytes, four, or one byte thrice),
+// both stored whole. A member in the first word is the first of the run; otherwise the
+// first in the second is, as the bytes both words hold are no members.
+// REQUIRES: pEnd - p < 16.
 template <ByteSet kSet>
-const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
+const char* restCopy(const char* p, const char* pEnd, char*& pOut) {
   static_assert(!kSet.m_members['a'], "the short words are padded with 'a'");
-  char* pWrite = pOut;
-#if defined(__SSE2__)
-  for (; pEnd - p >= 16; p += 16, pWrite += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pWrite), bytes);
-    const unsigned mask = vectorMemberBits<kSet>(bytes);
-    if (mask != 0) {
-      const auto run = static_cast<std::size_t>(std::countr_zero(mask));
-      pOut = pWrite + run;
-      return p + run;
-    }
-  }
-#endif
-  // Fewer than sixteen bytes are left: two overlapping words cover them, the first from
-  // the start and the second up to the end (of eight bytes, four, or one byte thrice),
-  // both stored whole. A member in the first word is the first of the run; otherwise the
-  // first in the second is, as the bytes both words hold are no members.
+  char* const pWrite = pOut;
   const auto rest = static_cast<std::size_t>(pEnd - p);
   std::size_t run = rest;
   if (rest >= 8) {
     std::memcpy(pWrite, p, 8);
     std::memcpy(pWrite + rest - 8, p + rest - 8, 8);
-    if (const std::uint64_t mask = scan::memberMask<kSet>(scan::wordLoad(p)); mask != 0) {
+    if (const std::uint64_t mask = memberMask<kSet>(wordLoad(p)); mask != 0) {
       run = static_cast<std::size_t>(std::countr_zero(mask) / 8);
-    } else if (const std::uint64_t lastMask = scan::memberMask<kSet>(scan::wordLoad(p + rest - 8));
+    } else if (const std::uint64_t lastMask = memberMask<kSet>(wordLoad(p + rest - 8));
                lastMask != 0) {
       run = rest - 8 + static_cast<std::size_t>(std::countr_zero(lastMask) / 8);
     }
   } else if (rest >= 4) {
     std::memcpy(pWrite, p, 4);
     std::memcpy(pWrite + rest - 4, p + rest - 4, 4);
-    if (const std::uint64_t mask = scan::memberMask<kSet>(scan::halfWordLoad(p)); mask != 0) {
+    if (const std::uint64_t mask = memberMask<kSet>(halfWordLoad(p)); mask != 0) {
       run = static_cast<std::size_t>(std::countr_zero(mask) / 8);
-    } else if (const std::uint64_t lastMask =
-                   scan::memberMask<kSet>(scan::halfWordLoad(p + rest - 4));
+    } else if (const std::uint64_t lastMask = memberMask<kSet>(halfWordLoad(p + rest - 4));
                lastMask != 0) {
       run = rest - 4 + static_cast<std::size_t>(std::countr_zero(lastMask) / 8);
     }
@@ -183,6 +167,52 @@ const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
   }
   pOut = pWrite + run;
   return p + run;
+}
+
+// The portable path: a word at a time while sixteen bytes or more are left, so that the
+// rest is short enough for restCopy.
+template <ByteSet kSet>
+const char* wordsCopy(const char* p, const char* pEnd, char*& pOut) {
+  char* pWrite = pOut;
+  for (; pEnd - p >= 16; p += 8, pWrite += 8) {
+    std::memcpy(pWrite, p, 8);
+    if (const std::uint64_t mask = memberMask<kSet>(wordLoad(p)); mask != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(mask) / 8);
+      pOut = pWrite + run;
+      return p + run;
+    }
+  }
+  pOut = pWrite;
+  return restCopy<kSet>(p, pEnd, pOut);
+}
+
+}  // namespace scan
+
+// Copies the bytes of [p, pEnd) to `pOut` up to the first byte of `kSet`, moves `pOut`
+// past them and returns where that byte is (or `pEnd`), in one pass: each block of
+// sixteen (eight on the portable path, and the rest as two words) is stored whole before
+// it is known how much of it belongs to the run, and the positions then move by the run's
+// length. So `pOut` needs room for all of [p, pEnd), however soon the run ends; what lies
+// past the run there is left undefined.
+template <ByteSet kSet>
+const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
+#if defined(__SSE2__)
+  char* pWrite = pOut;
+  for (; pEnd - p >= 16; p += 16, pWrite += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pWrite), bytes);
+    const unsigned mask = vectorMemberBits<kSet>(bytes);
+    if (mask != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(mask));
+      pOut = pWrite + run;
+      return p + run;
+    }
+  }
+  pOut = pWrite;
+  return scan::restCopy<kSet>(p, pEnd, pOut);
+#else
+  return scan::wordsCopy<kSet>(p, pEnd, pOut);
+#endif
 }
 
 }  // namespace kal::definition::xml::details
