@@ -34,9 +34,7 @@ public class NativeMemoryTest
 
     private static long HeapInUse() => (long)mallinfo2().Uordblks + (long)mallinfo2().Hblkhd;
 
-    public static bool OnWindows => RuntimeInformation.IsOSPlatform(OSPlatform.Windows);
-
-    [Fact(SkipWhen = nameof(OnWindows), Skip = "The native heap is read through glibc's mallinfo2.")]
+    [Fact(SkipWhen = nameof(TestSupport.OnWindows), SkipType = typeof(TestSupport), Skip = "The native heap is read through glibc's mallinfo2.")]
     public void CyclesOfLoadSaveChildrenWalksEditsAndDisposeLeaveNothingBehind()
     {
         // Every host stream and children dictionary a call used: none may stay reachable.

@@ -61,9 +61,13 @@ public class NodeSaveTest
         {
             Exception? e = Record.Exception(() => tree.Save(path));
             Assert.NotNull(e);
-            Assert.IsType(type, e);
+            // Wine answers a name its Linux file system cannot hold with "path not found".
+            Assert.IsType(kind == "long-name" && TestSupport.UnderWine ? typeof(DirectoryNotFoundException) : type, e);
             Assert.Contains(path, e.Message, StringComparison.Ordinal);
-            Assert.Contains(text, e.Message, StringComparison.Ordinal);
+            if (!TestSupport.OnWindows)  // the texts are the C library's; Windows words its own
+            {
+                Assert.Contains(text, e.Message, StringComparison.Ordinal);
+            }
         }
         finally
         {
@@ -73,11 +77,13 @@ public class NodeSaveTest
         Assert.Equal(["existing.xml"], Directory.GetFiles(directory).Select(Path.GetFileName));
     }
 
-    // Read-only by its mode, and for root, who may write any mode, immutable as well.
+    // Read-only by its mode, and for root on Linux, who may write any mode, immutable as well.
+    private static bool RootOnLinux => !TestSupport.OnWindows && Environment.UserName == "root";
+
     private static string ReadOnly(string path)
     {
         File.SetAttributes(path, FileAttributes.ReadOnly);
-        if (Environment.UserName == "root")
+        if (RootOnLinux)
         {
             Run("chattr", $"+i \"{path}\"");
         }
@@ -86,17 +92,21 @@ public class NodeSaveTest
 
     private static void Writable(string path)
     {
-        if (Environment.UserName == "root")
+        if (RootOnLinux)
         {
             Run("chattr", $"-i \"{path}\"");
         }
         File.SetAttributes(path, FileAttributes.Normal);
     }
 
-    [Fact]
+    /// <summary>Whether a small tmpfs can be mounted here (root and mount, on Linux).</summary>
+    public static bool TmpfsMountable => SmallTmpfs.CanMount;
+
+    // Skipped by the attribute, not from inside the test: under Wine a skip thrown by a test
+    // ends the whole run.
+    [Fact(SkipUnless = nameof(TmpfsMountable), Skip = "a tmpfs cannot be mounted here (it needs root and mount)")]
     public void FullDiskThrowsIOExceptionAndKeepsTheOldFile()
     {
-        Assert.SkipUnless(SmallTmpfs.CanMount, "a tmpfs cannot be mounted here (it needs root and mount)");
         using var disk = new SmallTmpfs();
         string path = Path.Combine(disk.Directory, "full.xml");
         File.WriteAllText(path, "old");
@@ -110,7 +120,7 @@ public class NodeSaveTest
         Assert.Equal(["full.xml"], Directory.GetFiles(disk.Directory).Select(Path.GetFileName));
     }
 
-    [Fact]
+    [Fact(SkipWhen = nameof(TestSupport.OnWindows), SkipType = typeof(TestSupport), Skip = "/dev/full is a Linux device.")]
     public async Task FullDeviceStreamThrowsItsOwnIOException()
     {
         using Node tree = TestSupport.LargeTree();
@@ -215,7 +225,7 @@ internal sealed class SmallTmpfs : IDisposable
         }
     }
 
-    internal static bool CanMount => Mountable.Value;
+    internal static bool CanMount => !TestSupport.OnWindows && Mountable.Value;
 
     internal string Directory { get; }
 

@@ -58,6 +58,9 @@ internal static class TestSupport
         return root;
     }
 
+    /// <summary>True on Windows, and so under Wine.</summary>
+    public static bool OnWindows { get; } = RuntimeInformation.IsOSPlatform(OSPlatform.Windows);
+
     /// <summary>
     /// True under Wine, whose files live on a Linux file system: 255 bytes a name rather than
     /// the 255 UTF-16 units of Windows' own file systems.
