@@ -24,11 +24,7 @@ public class FindBenchmarks
     public void Setup()
     {
         string path = Fixtures.PathOf(Fixtures.SearchDocument);
-        _root = new Node();
-        if (!_root.boRead(path))
-        {
-            throw new InvalidDataException("the document did not load");
-        }
+        _root = Fixtures.TreeOf(path);
         _document = XDocument.Load(path);
         _tree = ManagedTree.FromXDocument(_document);
         string[] all = _document.Descendants().Select(element => (string)element.Attribute("id")!).ToArray();

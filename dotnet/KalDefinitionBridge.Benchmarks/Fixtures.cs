@@ -26,6 +26,18 @@ public static class Fixtures
     /// <summary>A text sample: "ascii-32", "mixed-32", "ascii-1MiB" or "mixed-1MiB".</summary>
     public static string Sample(string name) => File.ReadAllText(PathOf($"sample-{name}.txt"), new UTF8Encoding(false, true));
 
+    /// <summary>A new tree loaded from the document at <paramref name="path"/> through the host API.</summary>
+    public static Node TreeOf(string path)
+    {
+        var root = new Node();
+        if (!root.boRead(path))
+        {
+            root.Dispose();
+            throw new InvalidDataException("the document did not load");
+        }
+        return root;
+    }
+
     /// <summary>A scratch file beside the fixtures, for the save cases.</summary>
     public static string ScratchPath(string name) => PathOf("scratch-" + name);
 }

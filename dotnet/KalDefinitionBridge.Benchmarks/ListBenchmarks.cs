@@ -15,11 +15,7 @@ public class ListBenchmarks
     public void Setup()
     {
         string path = Fixtures.PathOf(Fixtures.ChildrenDocument);
-        _root = new Node();
-        if (!_root.boRead(path))
-        {
-            throw new InvalidDataException("the document did not load");
-        }
+        _root = Fixtures.TreeOf(path);
         _tree = ManagedTree.FromXDocument(XDocument.Load(path));
     }
 

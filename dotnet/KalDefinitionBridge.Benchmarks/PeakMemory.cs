@@ -21,7 +21,7 @@ public static class PeakMemory
         long before = PeakResidentBytes();
         object loaded = sCase switch
         {
-            "ours" => OursLoad(path),
+            "ours" => Fixtures.TreeOf(path),
             "xdocument" => XDocument.Load(path),
             "xdocument-tree" => ManagedTree.FromXDocument(XDocument.Load(path)),
             "xmlreader-tree" => XmlReaderTree(path),
@@ -33,16 +33,6 @@ public static class PeakMemory
         GC.KeepAlive(loaded);
         (loaded as IDisposable)?.Dispose();
         return 0;
-    }
-
-    private static Node OursLoad(string path)
-    {
-        var root = new Node();
-        if (!root.boRead(path))
-        {
-            throw new InvalidDataException("the document did not load");
-        }
-        return root;
     }
 
     private static ManagedNode XmlReaderTree(string path)

@@ -24,11 +24,7 @@ public class WalkBenchmarks
     public void Setup()
     {
         string path = Fixtures.PathOf(Fixtures.SearchDocument);
-        _root = new Node();
-        if (!_root.boRead(path))
-        {
-            throw new InvalidDataException("the document did not load");
-        }
+        _root = Fixtures.TreeOf(path);
         _document = XDocument.Load(path);
         if (Ours() != XDocumentWalk() || Ours() != ThroughChildren())
         {
