@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The managed tests: sets up, builds the native library (build/release) and the Windows DLL
 # (build/windows, the DLL alone), the assembly (net8.0 and net48), its tests and the C# example
-# with warnings as errors and the analyzers on, and runs the xunit suite, a program of its own,
-# three times: on .NET (net10.0), on Mono (net48), and published self-contained for win-x64 on
-# .NET for Windows under Wine, on the Windows DLL the package carries. Then the package tests
-# (dotnet/consumer/), which make the package with scripts/pack.sh.
+# with warnings as errors and the analyzers on, compiles the .NET benchmarks, and runs the
+# xunit suite, a program of its own, three times: on .NET (net10.0), on Mono (net48), and
+# published self-contained for win-x64 on .NET for Windows under Wine, on the Windows DLL the
+# package carries. Then the package tests (dotnet/consumer/), which make the package with
+# scripts/pack.sh.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
@@ -15,6 +16,8 @@ suite="$tests/bin/Release"
 kal_build release release-native >/dev/null
 kal_build windows windows-native >/dev/null
 dotnet build "$solution" -c Release --nologo -v q
+# The benchmarks are compiled, not run (scripts/bench.sh runs them beside their native build).
+dotnet build "$kal_root/dotnet/KalDefinitionBridge.Benchmarks" -c Release -t:Compile --nologo -v q
 "$suite/net10.0/KalDefinitionBridge.Tests" -noColor
 
 # Mono 6.8 now and then aborts (SIGABRT) while it shuts down, after the runner has written its
