@@ -92,28 +92,28 @@ internal static unsafe partial class NativeMethods
     // Loading and saving without callbacks: the reader the host feeds, the writer that hands
     // out blocks, the save to a file that says why it failed.
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_reader_create(IntPtr tree, IntPtr node, ReadLimits* limits, out IntPtr reader);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_reader_feed(IntPtr reader, byte* bytes, int count, out int boMore);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_reader_finish(IntPtr reader, out ReadResult result);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern void kal_reader_destroy(IntPtr reader);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_writer_create(IntPtr tree, IntPtr node, out IntPtr writer);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_writer_next(IntPtr writer, out byte* bytes, out int count);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern void kal_writer_destroy(IntPtr writer);
 
-    [DllImport(Library, ExactSpelling = true), DefaultDllImportSearchPaths(DllImportSearchPath.SafeDirectories)]
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_save_file(IntPtr node, byte* path, int pathLength);
 }
 

@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Runtime.CompilerServices;
 using System.Runtime.ExceptionServices;
 using System.Text;
 
@@ -52,6 +53,7 @@ internal static class Ensure
     }
 
     // Never inlined, being a throw alone: the callers' success paths stay short.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     private static void Throw(Status status) => throw status switch
     {
         Status.NullText => new ArgumentNullException(Message()),
