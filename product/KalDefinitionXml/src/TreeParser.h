@@ -90,7 +90,10 @@ class TreeParser : private TextCursor {
   std::size_t m_resume;
 
   // The element being read: each text field's value, whether it was given, and whether
-  // as base64. Kept across elements so their buffers are reused.
+  // as base64. A value is a view of the text itself when it stands for itself there, or
+  // else of its decoded form in m_values (kept across elements so their buffers are
+  // reused); either way it is copied only into the node.
+  std::array<std::string_view, kFieldCount> m_texts;
   std::array<std::string, kFieldCount> m_values;
   std::array<bool, kFieldCount> m_present{};
   unsigned m_base64Fields = 0;  // a bit for each field given as base64

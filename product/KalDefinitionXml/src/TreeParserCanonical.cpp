@@ -128,12 +128,13 @@ void TreeParser::vCanonicalValueRead(const char*& p, int field) {
   }
   if (pEnd != m_pEnd && *pEnd == '"' &&
       static_cast<std::size_t>(pEnd - p) <= m_options.m_textBytesMax) {
-    m_values[field].assign(p, pEnd);
+    m_texts[field] = {p, static_cast<std::size_t>(pEnd - p)};  // copied once, into the item
     p = pEnd + 1;
     return;
   }
   m_p = p;
   vValueRead('"', m_values[field]);
+  m_texts[field] = m_values[field];
   p = m_p;
 }
 
