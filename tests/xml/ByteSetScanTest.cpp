@@ -1,8 +1,9 @@
-// The "first byte of a set" scanner the reader and the writer share: both of its paths
-// (sixteen bytes at a time with SSE2, eight in a machine word) find exactly the first
-// member, whatever the byte, wherever it stands in a run and whatever the run's length;
-// and the writer's copying form, on both paths, copies exactly the run before it, writing
-// nowhere past the length of its input. Machines without SSE2 take the word paths alone.
+// The "first byte of a set" scanner the reader and the writer share: each of its paths
+// (thirty-two bytes at a time with AVX2 where the processor has it, sixteen with SSE2,
+// eight in a machine word) finds exactly the first member, whatever the byte, wherever it
+// stands in a run and whatever the run's length; and the writer's copying form, on both
+// of its paths, copies exactly the run before it, writing nowhere past the length of its
+// input. Machines without SSE2 take the word paths alone.
 #include "ByteSetScan.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ const char* naiveFind(const char* p, const char* pEnd) {
 }
 
 TEST(ByteSetScanTest, BothPathsFindTheFirstMemberForEveryByteAndPlace) {
-  for (std::size_t length = 0; length <= 40; ++length) {
+  // Up to two steps of each path and the word path's rest after them.
+  for (std::size_t length = 0; length <= 72; ++length) {
     for (int byte = 0; byte < 256; ++byte) {
       for (std::size_t at = 0; at <= length; ++at) {
         // Plain bytes around the probe, a member after it so borrows could mislead.
@@ -35,7 +37,14 @@ TEST(ByteSetScanTest, BothPathsFindTheFirstMemberForEveryByteAndPlace) {
         const char* const pEnd = p + length;
         const char* const pExpected = naiveFind(p, pEnd);
         ASSERT_EQ(byteSetFind<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
+        ASSERT_EQ(scan::vectorsFind<kSet>(p, pEnd), pExpected)
+            << length << " " << byte << " " << at;
         ASSERT_EQ(scan::wordsFind<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
+#if defined(KAL_BYTE_SET_AVX2)
+        if (scan::kBoAvx2) {
+          ASSERT_EQ(scan::avx2Find<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
+        }
+#endif
         for (const auto copy : {&byteSetCopy<kSet>, &scan::wordsCopy<kSet>}) {
           // Guard bytes right after the room for the whole input stay as they were.
           std::string out(length + 4, '#');

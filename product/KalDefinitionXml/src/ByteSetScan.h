@@ -1,5 +1,6 @@
-// Finds the first byte of a set in a run of bytes, sixteen bytes at a time with SSE2
-// where it is there and eight at a time in a machine word otherwise. The sets are those
+// Finds the first byte of a set in a run of bytes: thirty-two bytes at a time with AVX2
+// where the processor has it (asked at run time, as x86-64 promises only SSE2), sixteen
+// with SSE2, and eight at a time in a machine word otherwise. The sets are those
 // of text that is copied as it is up to the next byte that needs a look of its own:
 // every control below 0x20, every byte above 0x7F, and a few ASCII bytes more.
 #pragma once
@@ -13,6 +14,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KAL_BYTE_SET_AVX2 1
 #endif
 
 namespace kal::definition::xml::details {
@@ -106,9 +111,11 @@ unsigned vectorMemberBits(__m128i bytes) {
 }
 #endif
 
-// The first byte of `kSet` in [p, pEnd), or `pEnd`.
+namespace scan {
+
+// The SSE2 path, or the portable one where there is no SSE2.
 template <ByteSet kSet>
-const char* byteSetFind(const char* p, const char* pEnd) {
+const char* vectorsFind(const char* p, const char* pEnd) {
 #if defined(__SSE2__)
   for (; pEnd - p >= 16; p += 16) {
     const unsigned mask =
@@ -118,7 +125,48 @@ const char* byteSetFind(const char* p, const char* pEnd) {
     }
   }
 #endif
-  return scan::wordsFind<kSet>(p, pEnd);
+  return wordsFind<kSet>(p, pEnd);
+}
+
+#if defined(KAL_BYTE_SET_AVX2)
+// Whether the processor runs the AVX2 path: asked once.
+inline const bool kBoAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// The AVX2 path, for processors that have it: thirty-two bytes a step, and the SSE2 path
+// for the rest.
+template <ByteSet kSet>
+__attribute__((target("avx2"))) const char* avx2Find(const char* p, const char* pEnd) {
+  for (; pEnd - p >= 32; p += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // Signed, so the bytes above 0x7F count as below 0x20 too.
+    __m256i members = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), bytes);
+    for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
+      members =
+          _mm256_or_si256(members, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kSet.m_extra[i])));
+    }
+    const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(members));
+    if (mask != 0) {
+      return p + std::countr_zero(mask);
+    }
+  }
+  return vectorsFind<kSet>(p, pEnd);
+}
+#endif
+
+}  // namespace scan
+
+// The first byte of `kSet` in [p, pEnd), or `pEnd`.
+template <ByteSet kSet>
+const char* byteSetFind(const char* p, const char* pEnd) {
+#if defined(KAL_BYTE_SET_AVX2)
+  if (scan::kBoAvx2) {
+    return scan::avx2Find<kSet>(p, pEnd);
+  }
+#endif
+  return scan::vectorsFind<kSet>(p, pEnd);
 }
 
 namespace scan {
