@@ -287,7 +287,16 @@ void DocumentReader::vParsedDrop(std::size_t parsed) {
   if (parsed < kParseBlock) {
     return;
   }
-  m_dropped.vAdvance(m_view.substr(m_uncounted, parsed - m_uncounted), m_source);
+  // The parser counted the lines of what it read in the canonical form.
+  std::size_t counted = m_uncounted;
+  const CountedLines& lines = m_parser->countedLinesGet();
+  if (lines.m_from != lines.m_to) {
+    m_dropped.vAdvance(m_view.substr(counted, lines.m_from - counted), m_source);
+    m_dropped.vLinesPass(m_view.substr(lines.m_from, lines.m_to - lines.m_from), lines.m_lines,
+                         m_source);
+    counted = lines.m_to;
+  }
+  m_dropped.vAdvance(m_view.substr(counted, parsed - counted), m_source);
   m_uncounted = 0;
   const std::size_t kept = m_view.size() - parsed;
   m_text.vFrontDrop(parsed);

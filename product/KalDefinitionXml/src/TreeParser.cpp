@@ -527,9 +527,12 @@ void TreeParser::vValueRead(char quote, std::string& out) {
         ++m_p;
         boSkip("\n");
         out.push_back(' ');
+        ++m_valueLineEnds;
         break;
-      case '\t':
       case '\n':
+        ++m_valueLineEnds;
+        [[fallthrough]];
+      case '\t':
         ++m_p;
         out.push_back(' ');
         break;
