@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace kal::definition::xml::details {
 namespace {
@@ -45,16 +46,32 @@ TEST(ByteSetScanTest, BothPathsFindTheFirstMemberForEveryByteAndPlace) {
           ASSERT_EQ(scan::avx2Find<kSet>(p, pEnd), pExpected) << length << " " << byte << " " << at;
         }
 #endif
-        for (const auto copy : {&byteSetCopy<kSet>, &scan::wordsCopy<kSet>}) {
-          // Guard bytes right after the room for the whole input stay as they were.
-          std::string out(length + 4, '#');
-          char* pOut = out.data();
-          ASSERT_EQ(copy(p, pEnd, pOut), pExpected) << length << " " << byte << " " << at;
-          const auto copied = static_cast<std::size_t>(pExpected - p);
-          ASSERT_EQ(pOut, out.data() + copied);
-          ASSERT_EQ(out.substr(0, copied), run.substr(0, copied))
+        const auto copied = static_cast<std::size_t>(pExpected - p);
+        // Guard bytes right after the room for the whole input stay as they were.
+        const auto vCopyCheck = [&](std::string_view out, const char* pOut) {
+          ASSERT_EQ(pOut, out.data() + copied) << length << " " << byte << " " << at;
+          ASSERT_EQ(out.substr(0, copied), std::string_view(run).substr(0, copied))
               << length << " " << byte << " " << at;
           ASSERT_EQ(out.substr(length), "####") << length << " " << byte << " " << at;
+        };
+        std::string words(length + 4, '#');
+        char* pWords = words.data();
+        ASSERT_EQ(scan::wordsCopy<kSet>(p, pEnd, pWords), pExpected);
+        vCopyCheck(words, pWords);
+        // The bytes before the run went out as they are: none, or up to twenty of them
+        // (members among them), copied just before the output.
+        for (const std::size_t verbatim : {0, 1, 7, 15, 16, 20}) {
+          const std::string sBefore =
+              std::string(verbatim, 'b').replace(0, verbatim / 2, verbatim / 2, '&');
+          const std::string input = sBefore + run;
+          std::string out = sBefore + std::string(length + 4, '#');
+          char* pOut = out.data() + verbatim;
+          ASSERT_EQ(byteSetCopy<kSet>(input.data() + verbatim, input.data() + verbatim + length,
+                                      pOut, input.data()),
+                    input.data() + verbatim + copied)
+              << length << " " << byte << " " << at << " " << verbatim;
+          ASSERT_EQ(out.substr(0, verbatim), sBefore);
+          vCopyCheck(std::string_view(out).substr(verbatim), pOut);
         }
       }
     }

@@ -242,8 +242,13 @@ const char* wordsCopy(const char* p, const char* pEnd, char*& pOut) {
 // it is known how much of it belongs to the run, and the positions then move by the run's
 // length. So `pOut` needs room for all of [p, pEnd), however soon the run ends; what lies
 // past the run there is left undefined.
+//
+// `pVerbatim` (at most `p`) says that the bytes [pVerbatim, p) were copied as they are to
+// just before `pOut`. When at least sixteen bytes run from there to `pEnd`, the last
+// bytes fewer than sixteen are taken as the block that ends at `pEnd`, stored over the
+// copy of the bytes before them (the same bytes again), and not a byte or word at a time.
 template <ByteSet kSet>
-const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
+const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut, const char* pVerbatim) {
 #if defined(__SSE2__)
   char* pWrite = pOut;
   for (; pEnd - p >= 16; p += 16, pWrite += 16) {
@@ -256,9 +261,19 @@ const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
       return p + run;
     }
   }
+  const auto rest = static_cast<std::size_t>(pEnd - p);
+  if (rest != 0 && pEnd - pVerbatim >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pEnd - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pWrite + rest - 16), bytes);
+    const unsigned mask = vectorMemberBits<kSet>(bytes) >> (16 - rest);
+    const std::size_t run = mask != 0 ? static_cast<std::size_t>(std::countr_zero(mask)) : rest;
+    pOut = pWrite + run;
+    return p + run;
+  }
   pOut = pWrite;
   return scan::restCopy<kSet>(p, pEnd, pOut);
 #else
+  static_cast<void>(pVerbatim);
   return scan::wordsCopy<kSet>(p, pEnd, pOut);
 #endif
 }

@@ -109,12 +109,14 @@ constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
 // Escapes every character that starts before `pStop` into `pOut`, which has room for
 // kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Runs
 // of plain bytes are found and copied in one pass by the byte-set scanner, which stores
-// whole blocks into the slack. Returns where the next character starts, or nullptr at
+// whole blocks into the slack, and the last block over the bytes before it where they
+// went out as they are. Returns where the next character starts, or nullptr at
 // the first one XML cannot carry.
 const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
   char* pWrite = pOut;
+  const char* pVerbatim = p;  // from here on, each byte went out as it is
   while (p < pStop) {
-    p = byteSetCopy<kAttentionBytes>(p, pStop, pWrite);
+    p = byteSetCopy<kAttentionBytes>(p, pStop, pWrite, pVerbatim);
     if (p == pStop) {
       break;
     }
@@ -130,7 +132,7 @@ const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, cha
     } else if (kReferences[c].m_size != 0) {
       std::memcpy(pWrite, kReferences[c].m_bytes.data(), kReferenceCopied);
       pWrite += kReferences[c].m_size;
-      ++p;
+      pVerbatim = ++p;
     } else {
       return nullptr;  // a control character XML does not allow
     }
