@@ -57,6 +57,12 @@ constexpr LineStart lineStartMake(std::string_view sText) {
 }
 
 constexpr LineStart kNodeOpening = lineStartMake("<node");
+
+// The end of a start tag: of a leaf, which it closes too, or of a node with children.
+constexpr std::size_t kTagEndCopied = 4;
+using TagEnd = PaddedPiece<kTagEndCopied>;
+constexpr TagEnd kLeafEnd = paddedPieceMake<kTagEndCopied>("/>\n");
+constexpr TagEnd kParentEnd = paddedPieceMake<kTagEndCopied>(">\n");
 constexpr LineStart kNodeClosing = lineStartMake("</node>\n");
 
 // One attribute of the format: ` name="` for a plain text, ` name-base64="` for one
@@ -112,7 +118,8 @@ constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
 // whole blocks into the slack, and the last block over the bytes before it where they
 // went out as they are. Returns where the next character starts, or nullptr at
 // the first one XML cannot carry.
-const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
+[[gnu::always_inline]] inline const char* escapedWrite(const char* p, const char* pStop,
+                                                       const char* pEnd, char*& pOut) {
   char* pWrite = pOut;
   const char* pVerbatim = p;  // from here on, each byte went out as it is
   while (p < pStop) {
@@ -184,8 +191,8 @@ class DocumentWriter {
     } else if (m_textNext != m_textCount) {
       const PendingText& pending = m_texts[m_textNext++];
       vTextAppend(*pending.m_pAttribute, pending.m_text);
-    } else if (!m_sTagEnd.empty()) {
-      vAppend(std::exchange(m_sTagEnd, std::string_view()));
+    } else if (m_pTagEnd != nullptr) {
+      vTagEndAppend();
     } else if (!m_boStarted) {
       m_boStarted = true;
       vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
@@ -212,7 +219,8 @@ class DocumentWriter {
       m_texts[m_textCount++] = {&kId, node.item().sIdGet()};
       m_texts[m_textCount++] = {&kName, node.item().sNameGet()};
       m_texts[m_textCount++] = {&kDescription, node.item().sDescriptionGet()};
-      m_sTagEnd = boLeaf ? "/>\n" : ">\n";
+      m_pTagEnd = boLeaf ? &kLeafEnd : &kParentEnd;
+      vPendingTextsAppend();
     } else if (!boLeaf) {
       if (step.m_depth == 0) {
         vAppend("</definition>\n");
@@ -220,6 +228,37 @@ class DocumentWriter {
         vLineStartAppend(kNodeClosing, step.m_depth);
       }
     }
+  }
+
+  // The entered node's attributes and its tag's end, in the same step as its line's start
+  // when its texts are short and the block has room for them at their longest. A text
+  // that goes as base64 goes on in the steps after this one, and so does the rest.
+  void vPendingTextsAppend() {
+    std::size_t room = kTagEndCopied;
+    for (std::size_t i = m_textNext; i != m_textCount; ++i) {
+      const std::size_t size = m_texts[i].m_text.size();
+      if (size > kPieceSize) {
+        return;
+      }
+      room += kEscapedGrowth * size + kCopySlack;
+    }
+    if (roomGet() < room) {
+      return;
+    }
+    while (m_textNext != m_textCount) {
+      const PendingText& pending = m_texts[m_textNext++];
+      vTextAppend(*pending.m_pAttribute, pending.m_text);
+      if (!m_longText.m_rest.empty()) {
+        return;
+      }
+    }
+    vTagEndAppend();
+  }
+
+  void vTagEndAppend() {
+    std::memcpy(m_pFree, m_pTagEnd->m_bytes.data(), kTagEndCopied);
+    m_pFree += m_pTagEnd->m_size;
+    m_pTagEnd = nullptr;
   }
 
   // The indentation of `depth` and the line's first piece.
@@ -297,7 +336,7 @@ class DocumentWriter {
   std::array<PendingText, 4> m_texts{};  // the entered node's attributes
   std::size_t m_textNext = 0;
   std::size_t m_textCount = 0;
-  std::string_view m_sTagEnd;  // the entered node's tag end, once its attributes are written
+  const TagEnd* m_pTagEnd = nullptr;  // the entered node's, once its attributes are written
   LongText m_longText;
   std::unique_ptr<char[]> m_pBuffer;
   char* m_pFree;
