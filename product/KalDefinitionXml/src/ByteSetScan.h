@@ -234,6 +234,51 @@ const char* wordsCopy(const char* p, const char* pEnd, char*& pOut) {
   return restCopy<kSet>(p, pEnd, pOut);
 }
 
+#if defined(__SSE2__)
+// restCopy with SSE2: the two overlapping pieces (of eight bytes, or four) looked at in one
+// vector, the first in its low half.
+// REQUIRES: pEnd - p < 16.
+template <ByteSet kSet>
+const char* vectorRestCopy(const char* p, const char* pEnd, char*& pOut) {
+  const auto rest = static_cast<std::size_t>(pEnd - p);
+  if (rest < 4) {
+    return restCopy<kSet>(p, pEnd, pOut);
+  }
+  char* const pWrite = pOut;
+  const std::size_t piece = rest >= 8 ? 8 : 4;
+  __m128i bytes;
+  unsigned lanes;  // the lanes that hold bytes of the run
+  if (piece == 8) {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&last, pEnd - 8, 8);
+    std::memcpy(pWrite, &first, 8);
+    std::memcpy(pWrite + rest - 8, &last, 8);
+    bytes = _mm_set_epi64x(last, first);
+    lanes = 0xFFFF;
+  } else {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, pEnd - 4, 4);
+    std::memcpy(pWrite, &first, 4);
+    std::memcpy(pWrite + rest - 4, &last, 4);
+    bytes = _mm_set_epi32(0, last, 0, first);
+    lanes = 0x0F0F;
+  }
+  const unsigned mask = vectorMemberBits<kSet>(bytes) & lanes;
+  std::size_t run = rest;
+  if ((mask & 0xFF) != 0) {
+    run = static_cast<std::size_t>(std::countr_zero(mask));
+  } else if (mask != 0) {
+    run = rest - piece + static_cast<std::size_t>(std::countr_zero(mask)) - 8;
+  }
+  pOut = pWrite + run;
+  return p + run;
+}
+#endif
+
 }  // namespace scan
 
 // Copies the bytes of [p, pEnd) to `pOut` up to the first byte of `kSet`, moves `pOut`
@@ -271,7 +316,7 @@ const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut, const char
     return p + run;
   }
   pOut = pWrite;
-  return scan::restCopy<kSet>(p, pEnd, pOut);
+  return scan::vectorRestCopy<kSet>(p, pEnd, pOut);
 #else
   static_cast<void>(pVerbatim);
   return scan::wordsCopy<kSet>(p, pEnd, pOut);
