@@ -148,10 +148,10 @@ constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
   return p;
 }
 
-// The document in steps, each of which fits kStepRoom: the declaration, a line's start, one
-// attribute, one piece of a long text, a tag's end. A block is as many steps as the buffer
-// takes, so the writer can stop after any block and go on later, and holds one block
-// however long a text is.
+// The document in steps, each of which fits an empty block: the declaration, a line's start
+// (with the whole start tag where it can), one attribute, one piece of a long text, a tag's
+// end. A block is as many steps as the buffer takes, so the writer can stop after any block
+// and go on later, and holds one block however long a text is.
 class DocumentWriter {
  public:
   explicit DocumentWriter(const Node& root)
@@ -160,16 +160,14 @@ class DocumentWriter {
   // The next block; empty once the document is complete.
   std::string_view blockNext() {
     m_pFree = m_pBuffer.get();
-    while (roomGet() >= kStepRoom && boStep()) {
+    while (roomGet() >= nextStepRoom() && boStep()) {
     }
     return {m_pBuffer.get(), static_cast<std::size_t>(m_pFree - m_pBuffer.get())};
   }
 
  private:
   static constexpr std::size_t kCapacity = BlockWriter::kBlockMax;
-  // The most one step writes: a piece of a long text and its closing quote, or a line start.
-  static constexpr std::size_t kStepRoom = kPieceRoom + kLineCopied;
-  static_assert(2 * kStepRoom <= kCapacity);
+  static_assert(kPieceRoom <= kCapacity && kLineCopied <= kPieceRoom);
   // A long text goes in pieces of whole three-byte groups as base64.
   static constexpr std::size_t kBase64Piece = 3 * kPieceSize;
 
@@ -183,6 +181,20 @@ class DocumentWriter {
     std::string_view m_rest;
     bool m_boBase64 = false;
   };
+
+  // The most the next step writes, so that a block ends only when that step does not fit:
+  // a piece of a long text and its closing quote; a short text at its longest; the opening
+  // of a long one; or a line's start, a tag's end, the declaration or the closing line.
+  std::size_t nextStepRoom() const {
+    if (!m_longText.m_rest.empty()) {
+      return kPieceRoom;
+    }
+    if (m_textNext != m_textCount) {
+      const std::size_t size = m_texts[m_textNext].m_text.size();
+      return size <= kPieceSize ? kEscapedGrowth * size + kCopySlack : kCopySlack;
+    }
+    return kLineCopied;
+  }
 
   // Writes the next step; false when the document is complete.
   bool boStep() {
