@@ -11,9 +11,8 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 work="$kal_root/build/package-consumer"
 rm -rf "$work"
-package=$(bash "$kal_root/scripts/pack.sh" "$work/feed")
-version=${package##*/KalDefinitionBridge.}
-version=${version%.nupkg}
+version=$(bash "$kal_root/scripts/pack.sh" "$work/feed")
+package="$work/feed/KalDefinitionBridge.$version.nupkg"
 export NUGET_PACKAGES="$work/packages"
 
 unpacked="$work/unpacked"
