@@ -17,7 +17,7 @@ model          definition/
 definition     product/KalDefinition/
 xml            product/KalDefinitionXml/
 str            str/
-binding        bridge/HostTextRules.h bridge/stream/BlockStreamBuf.h
+binding        binding/ bridge/stream/BlockStreamBuf.h
 bridge         bridge/
 capi           capi/
 tools          tools/
