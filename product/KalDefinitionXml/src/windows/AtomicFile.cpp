@@ -115,6 +115,13 @@ struct ReplacementFiles {
   FileHandle file{INVALID_HANDLE_VALUE};
 };
 
+// Closes and removes a temporary that was made.
+struct TemporaryDiscard {
+  void operator()(ReplacementFiles* pFiles) const noexcept {
+    vReplacementFilesClose(pFiles, false);
+  }
+};
+
 ReplacementFiles* replacementFilesOpen(std::string_view path) {
   const std::optional<std::wstring> target = wideNameGet(path);
   if (!target || boSeparator(target->back())) {
@@ -136,9 +143,11 @@ ReplacementFiles* replacementFilesOpen(std::string_view path) {
   if (!pFiles->file.boValid()) {
     return nullptr;
   }
-  pFiles->sTemporaryName =
-      sNarrowNameGet(std::wstring_view(pFiles->sTemporaryPath).substr(name.sDirectory.size()));
-  return pFiles.release();
+  // The temporary exists: an exception from here on removes it again.
+  std::unique_ptr<ReplacementFiles, TemporaryDiscard> pMade(pFiles.release());
+  pMade->sTemporaryName =
+      sNarrowNameGet(std::wstring_view(pMade->sTemporaryPath).substr(name.sDirectory.size()));
+  return pMade.release();
 }
 
 // A file open without sharing cannot be deleted: it is closed first.
