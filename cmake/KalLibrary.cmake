@@ -54,10 +54,10 @@ endfunction()
 # Compiles a library's sources once, into the object library NAMEObjects, for the library NAME
 # (whose SOURCES are $<TARGET_OBJECTS:NAMEObjects>) and for its static form inside the C
 # interface's library (kal_static_form). The objects build with NAME's include folders,
-# definitions and options, as position-independent code with the default visibility, so that
-# the shared library exports what it does today; the C interface's version script keeps them
-# local there. Without semantic interposition, calls inside a file stay direct and inlinable,
-# as they would with hidden visibility.
+# definitions and options, as position-independent code with the default visibility: the
+# shared library exports what it defines, and inside the C interface's library its version
+# script keeps them local. Without semantic interposition, calls inside a file stay direct
+# and inlinable, as they would be with hidden visibility.
 function(kal_library_objects name)
   cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
   add_library(${name}Objects OBJECT ${arg_SOURCES})
