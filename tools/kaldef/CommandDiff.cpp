@@ -14,6 +14,7 @@ constexpr int kDiffTrouble = 2;  // diff's status when it could not compare
 }  // namespace
 
 int commandDiff(const Invocation& invocation, Report& report) {
+  report.m_outputFailedStatus = kDiffTrouble;
   definition::Node before;
   definition::Node after;
   const bool boBefore = boDocumentLoad(invocation.m_operands[0], before, nullptr, report.m_sErr);

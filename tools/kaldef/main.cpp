@@ -41,13 +41,15 @@ int invocationRun(const Invocation& invocation, Report& report) {
     case Action::kImport:
       return commandImport(invocation, report);
     case Action::kAdd:
-      return commandAdd(invocation, report);
     case Action::kSet:
-      return commandSet(invocation, report);
     case Action::kRemove:
-      return commandRemove(invocation, report);
     case Action::kMove:
-      return commandMove(invocation, report);
+    case Action::kRename:
+      return commandChange(invocation, report);
+    case Action::kEdit:
+      return commandEdit(invocation, report);
+    case Action::kMerge:
+      return commandMerge(invocation, report);
   }
   return kExitUsage;
 }
