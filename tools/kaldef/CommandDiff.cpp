@@ -1,5 +1,5 @@
-// kaldef diff [--no-moves] FILE1 FILE2: how the second document's tree differs from the first's.
-// Exits as diff does: 0 when the trees are equal, 1 when they differ, 2 on trouble.
+// kaldef diff [--no-moves] [--json] FILE1 FILE2: how the second document's tree differs from the
+// first's. Exits as diff does: 0 when the trees are equal, 1 when they differ, 2 on trouble.
 #include "definition/Node.h"
 #include "kaldef/Commands.h"
 #include "kaldef/DocumentLoad.h"
@@ -21,8 +21,10 @@ int commandDiff(const Invocation& invocation, Report& report) {
   if (!boDocumentLoad(invocation.m_operands[1], after, nullptr, report.m_sErr) || !boBefore) {
     return kDiffTrouble;
   }
-  return boTreeDiffAppend(report.m_sOut, before, after, !invocation.m_boNoMoves) ? kExitNotFound
-                                                                                 : kExitSuccess;
+  return boTreeDiffAppend(report.m_sOut, before, after, !invocation.m_boNoMoves,
+                          invocation.m_boJson)
+             ? kExitNotFound
+             : kExitSuccess;
 }
 
 }  // namespace kal::tools

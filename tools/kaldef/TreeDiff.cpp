@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "definition/TreeWalk.h"
+#include "kaldef/JsonMember.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/LineEscape.h"
 #include "kaldef/SubtreeMoves.h"
@@ -82,16 +83,24 @@ void vPairWalk(const definition::Node& before, const definition::Node& after, Vi
   }
 }
 
+// Writes the lines of the diff, as text or as JSON (one object a line).
 class DiffWriter {
  public:
-  explicit DiffWriter(std::string& out) : m_out(out) {}
+  DiffWriter(std::string& out, bool boJson) : m_out(out), m_boJson(boJson) {}
 
   bool boChanged() const { return m_boChanged; }
 
   void vWholeLineAppend(char mark, const KeyTrail& keys, const definition::Node& node) {
+    const definition::Item& item = node.item();
+    if (m_boJson) {
+      vJsonStart(mark == '+' ? "added" : "removed", keys);
+      vJsonItemAppend(m_out, mark == '+' ? "new" : "old", item,
+                      [](std::string_view) { return true; });
+      vJsonEnd();
+      return;
+    }
     vLineStart(mark, keys);
-    for (const std::string* pText :
-         {&node.item().sIdGet(), &node.item().sNameGet(), &node.item().sDescriptionGet()}) {
+    for (const std::string* pText : {&item.sIdGet(), &item.sNameGet(), &item.sDescriptionGet()}) {
       m_out += ' ';
       vQuotedAppend(m_out, *pText);
     }
@@ -101,6 +110,18 @@ class DiffWriter {
   void vChangeLineAppend(const KeyTrail& keys, const definition::Item& before,
                          const definition::Item& after) {
     if (before == after) {
+      return;
+    }
+    const auto boDiffers = [&](std::string_view sField) {
+      return sField == "id"     ? before.sIdGet() != after.sIdGet()
+             : sField == "name" ? before.sNameGet() != after.sNameGet()
+                                : before.sDescriptionGet() != after.sDescriptionGet();
+    };
+    if (m_boJson) {
+      vJsonStart("changed", keys);
+      vJsonItemAppend(m_out, "old", before, boDiffers);
+      vJsonItemAppend(m_out, "new", after, boDiffers);
+      vJsonEnd();
       return;
     }
     vLineStart('~', keys);
@@ -125,9 +146,18 @@ class DiffWriter {
   }
 
   void vMoveLineAppend(const SubtreeMoves::Move& move) {
+    const char* const sChange = move.boRename() ? "renamed" : "moved";
+    if (m_boJson) {
+      vJsonStart(sChange, *move.m_pFrom);
+      m_out += "\"to\": ";
+      vJsonStringAppend(m_out, sKeyPath(*move.m_pTo));  // %XX makes key paths UTF-8
+      m_out += ", ";
+      vJsonEnd();
+      return;
+    }
     m_boChanged = true;
-    m_out += move.boRename() ? "renamed " : "moved ";
-    m_out += sKeyPath(*move.m_pFrom) + " -> " + sKeyPath(*move.m_pTo) + '\n';
+    m_out += sChange;
+    m_out += ' ' + sKeyPath(*move.m_pFrom) + " -> " + sKeyPath(*move.m_pTo) + '\n';
   }
 
  private:
@@ -138,14 +168,31 @@ class DiffWriter {
     m_out += sKeyPath(keys);
   }
 
+  void vJsonStart(const char* sChange, const KeyTrail& keys) {
+    m_boChanged = true;
+    m_out += '{';
+    vJsonFormatAppend(m_out);
+    m_out += "\"change\": \"";
+    m_out += sChange;
+    m_out += "\", \"path\": ";
+    vJsonStringAppend(m_out, sKeyPath(keys));
+    m_out += ", ";
+  }
+
+  void vJsonEnd() {
+    m_out.resize(m_out.size() - 2);  // the last member's ", "
+    m_out += "}\n";
+  }
+
   std::string& m_out;
+  bool m_boJson;
   bool m_boChanged = false;
 };
 
 }  // namespace
 
 bool boTreeDiffAppend(std::string& out, const definition::Node& before,
-                      const definition::Node& after, bool boMoves) {
+                      const definition::Node& after, bool boMoves, bool boJson) {
   SubtreeMoves moves;
   if (boMoves) {
     // The subtrees that only one side has, each taken whole at its top.
@@ -161,7 +208,7 @@ bool boTreeDiffAppend(std::string& out, const definition::Node& before,
         });
     moves.vPair();
   }
-  DiffWriter writer(out);
+  DiffWriter writer(out, boJson);
   vPairWalk(
       before, after,
       [&](const definition::Node* pBefore, const definition::Node* pAfter, const KeyTrail& keys) {
