@@ -78,7 +78,12 @@ constexpr OptionRule kDiffOptions[] = {
      nullptr,
      {},
      "no moved or renamed lines: a moved subtree as removed and added"},
-    kJsonOption};
+    kJsonOption,
+    {"--git",
+     &Invocation::m_boGit,
+     nullptr,
+     {},
+     "as git's diff driver: the seven operands git gives; a /dev/null side is empty"}};
 constexpr OptionRule kFormatOptions[] = {
     {"--check",
      &Invocation::m_boCheck,
@@ -161,7 +166,8 @@ constexpr CommandRule kCommandRules[] = {
     {"paths", Action::kPaths, kPathsOptions, 1, 1, 1, "[--json] FILE",
      "Print the key path of every node, in the outline's order.",
      "kaldef paths tools/sample/colours.xml"},
-    {"diff", Action::kDiff, kDiffOptions, 2, 2, 2, "[--no-moves] [--json] FILE1 FILE2",
+    {"diff", Action::kDiff, kDiffOptions, 2, 7, 2,
+     "[--no-moves] [--json] FILE1 FILE2 | --git PATH FILE1 HEX MODE FILE2 HEX MODE",
      "Print one line per node added (+), removed (-) or changed (~) from FILE1 to FILE2, "
      "by key path, and one line per subtree moved or renamed. Exit 0 equal, 1 different, "
      "2 trouble, as diff does.",
@@ -272,6 +278,8 @@ bool boCombinationValid(const CommandRule& rule, const Invocation& invocation,
              boRefused(sError,
                        "standard input (-) can be read only once: edit reads its edits there "
                        "unless -f SCRIPT names a file");
+    case Action::kDiff:
+      return operands == (invocation.m_boGit ? 7u : 2u) || boRefused(sError, sTakes);
     case Action::kMerge:
       return !(invocation.m_boGit && invocation.m_sOutput) ||
              boRefused(sError, "merge --git writes the result into OURS; -o goes without it");
