@@ -153,7 +153,7 @@ const RefusalCase kRefusalCases[] = {
     {"MoveRoot",
      {"move", "colours.xml", "colours", "navy"},
      1,
-     "colours.xml: error: the root \"colours\" cannot be moved\n"},
+     "colours.xml: error: the root \"colours\" cannot be moved or renamed\n"},
     {"MoveIntoItself",
      {"move", "colours.xml", "blues", "blues"},
      1,
@@ -183,8 +183,8 @@ TEST_F(KaldefTest, EditOfAMissingFileDoesNotCreateItAndSaysHow) {
   const ToolRun result = run({"add", "missing.xml", "r", "a"});
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sErr,
-            "missing.xml: error: cannot open 'missing.xml': No such file or directory; kaldef "
-            "new 'missing.xml' makes one\n");
+            "missing.xml: error: cannot open \"missing.xml\": No such file or directory; kaldef "
+            "new \"missing.xml\" makes one\n");
   EXPECT_FALSE(std::filesystem::exists(path("missing.xml")));
 }
 

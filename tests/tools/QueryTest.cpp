@@ -33,8 +33,14 @@ TEST_F(QueryTest, FindAllListsEveryMatchInSearchOrder) {
   ToolRun result = run({"find", "--all", "names.xml", "x"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, "/x\n/c/x\n/x/x\n");
-  result = run({"find", "names.xml", "x"});
+  result = run({"find", "--first", "names.xml", "x"});
   EXPECT_EQ(result.m_sOut, "/x\n");
+  result = run({"find", "names.xml", "x"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr,
+            "names.xml: error: 3 nodes have the identifier \"x\"; name one by its key path, or "
+            "give --first for the first\nnames.xml: note: /x\nnames.xml: note: /c/x\n"
+            "names.xml: note: /x/x\n");
   result = run({"find", "--all", "names.xml", "teal"});
   EXPECT_EQ(result.m_exitCode, 1);
   EXPECT_EQ(result.m_sOut, "");
@@ -148,19 +154,20 @@ TEST_F(KaldefTest, JsonLinesGiveEachNodeWithDepthAndKey) {
   ToolRun result = run({"show", "--json-lines", KALDEF_SAMPLE, "greens"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut,
-            "{\"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
+            "{\"format\": 1, \"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
             "\"name\": \"Greens\", \"description\": \"\"}\n"
-            "{\"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
+            "{\"format\": 1, \"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
             "\"name\": \"Chartreuse\", \"description\": \"#7fff00, listed as “lime” before\"}\n"
-            "{\"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
+            "{\"format\": 1, \"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
             "\"name\": \"Olive\", \"description\": \"#808000\"}\n");
   result = run({"show", "--json-lines", "--path", "-"},
                {.m_stdin = "<definition id=\"r\"><node key-base64=\"YS9iCg==\" id=\"t\" "
                            "name-base64=\"/w==\"/></definition>"});
   EXPECT_EQ(
       result.m_sOut,
-      "{\"path\": \"/\", \"depth\": 0, \"id\": \"r\", \"name\": \"\", \"description\": \"\"}\n"
-      "{\"path\": \"/a%2Fb%0A\", \"depth\": 1, \"key\": \"a/b\\n\", \"id\": \"t\", "
+      "{\"format\": 1, \"path\": \"/\", \"depth\": 0, \"id\": \"r\", \"name\": \"\", "
+      "\"description\": \"\"}\n"
+      "{\"format\": 1, \"path\": \"/a%2Fb%0A\", \"depth\": 1, \"key\": \"a/b\\n\", \"id\": \"t\", "
       "\"name-base64\": \"/w==\", \"description\": \"\"}\n");
 }
 
