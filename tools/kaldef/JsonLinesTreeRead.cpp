@@ -55,12 +55,15 @@ class LinesReader : private JsonLexer {
         continue;
       }
       const std::uint64_t depth = *line.m_depth;
-      if (depth <= topDepth || depth > topDepth + chain.size()) {
+      if (depth <= topDepth) {
         vRefuseAt(line.m_line, line.m_column,
-                  "depth " + std::to_string(depth) + " does not follow depth " +
-                      std::to_string(topDepth + chain.size() - 1) +
-                      ": a line lies below the first one, at most one level below the line "
-                      "before it");
+                  "depth " + std::to_string(depth) + " is not below the first line's depth " +
+                      std::to_string(topDepth) + ": a tree has one top");
+      }
+      if (depth > topDepth + chain.size()) {
+        vRefuseAt(line.m_line, line.m_column,
+                  "depth " + std::to_string(depth) + " is more than one level below the line " +
+                      "before it (depth " + std::to_string(topDepth + chain.size() - 1) + ")");
       }
       chain.resize(static_cast<std::size_t>(depth - topDepth));
       const std::string sKey = line.m_texts[kKey].value_or(text(kId));
