@@ -66,6 +66,21 @@ const MergeCase kMergeCases[] = {
      "\"r\" \"\" \"\"\n  \"b\" \"B\" \"\"\n    \"a\" \"A\" \"x\"\n      \"a1\" \"N\" \"\"\n"
      "  \"c\" \"\" \"\"\n",
      ""},
+    // A move that also changed the subtree below its top is still a move.
+    {"OurRenameWithAChangeBelowMeetsTheirChangeBelow", "rename /a z\nset a1 --name N",
+     "set a1 --description D",
+     "\"r\" \"\" \"\"\n  \"b\" \"B\" \"\"\n  \"c\" \"\" \"\"\n  \"z\" -> \"a\" \"A\" \"x\"\n"
+     "    \"a1\" \"N\" \"D\"\n",
+     ""},
+    {"TheirMoveWithAnAddBelow", "set b --name X", "move a /b\nadd /b/a n",
+     "\"r\" \"\" \"\"\n  \"b\" \"X\" \"\"\n    \"a\" \"A\" \"x\"\n      \"a1\" \"\" \"\"\n"
+     "      \"n\" \"\" \"\"\n  \"c\" \"\" \"\"\n",
+     ""},
+    {"TheirRemoveBelowTheirRenameAgainstOurChange", "set a1 --name N", "rename /a z\nremove a1",
+     "\"r\" \"\" \"\"\n  \"b\" \"B\" \"\"\n  \"c\" \"\" \"\"\n  \"z\" -> \"a\" \"A\" \"x\"\n"
+     "    \"a1\" \"N\" \"\"\n",
+     "ours.xml: error: conflict at /a/a1: ours changed it or a node below it, theirs removed it; "
+     "ours kept\n"},
     {"SameTextChangedTwoWays", "set b --name X", "set b --name Y",
      "\"r\" \"\" \"\"\n  \"a\" \"A\" \"x\"\n    \"a1\" \"\" \"\"\n  \"b\" \"X\" \"\"\n"
      "  \"c\" \"\" \"\"\n",

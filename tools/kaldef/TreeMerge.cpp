@@ -61,8 +61,9 @@ struct SideChanges {
     Node* m_pNode;  // in the side's tree
   };
   struct Added {
-    Keys m_keys;  // in the side's tree; the parent's path is in BASE too
+    Keys m_keys;  // where it goes: its parent's path in BASE, and its key
     Node* m_pNode;
+    Node* m_pParent;  // its parent in the side's tree
   };
   struct Moved {
     Keys m_from;
@@ -74,6 +75,33 @@ struct SideChanges {
   std::vector<Added> m_added;
   std::vector<Moved> m_moved;
 };
+
+// The changes inside a subtree that moved with changes: `from` and `rel` lead to a node in
+// BASE, `sideTop` is where the subtree went in the side's tree.
+void vInnerChangesAdd(const Node& baseTop, const Node& sideTop, const Keys& from,
+                      SideChanges& changes) {
+  vPairWalk(baseTop, sideTop, [&](const Node* pBefore, const Node* pAfter, const KeyTrail& rel) {
+    Keys keys = from;
+    for (const std::string* pKey : rel) {
+      keys.push_back(*pKey);
+    }
+    if (pBefore != nullptr && pAfter != nullptr) {
+      if (pBefore->item() != pAfter->item()) {
+        changes.m_texts.push_back(
+            {std::move(keys), pBefore->item(), pAfter->item(), const_cast<Node*>(pAfter)});
+      }
+      return true;
+    }
+    if (pBefore != nullptr) {
+      changes.m_removed.push_back(std::move(keys));
+    } else {
+      const Keys relKeys = keysOf(rel);
+      changes.m_added.push_back(
+          {std::move(keys), const_cast<Node*>(pAfter), nodeAt(sideTop, parentOf(relKeys))});
+    }
+    return false;
+  });
+}
 
 SideChanges changesOf(const Node& base, const Node& side) {
   SideChanges changes;
@@ -87,6 +115,9 @@ SideChanges changesOf(const Node& base, const Node& side) {
     return pBefore != nullptr && pAfter != nullptr;
   });
   moves.vPair();
+  // The one-sided subtrees that are no whole move, each at its top.
+  std::vector<std::pair<Keys, const Node*>> removed;
+  std::vector<std::pair<Keys, const Node*>> added;
   vPairWalk(base, side, [&](const Node* pBefore, const Node* pAfter, const KeyTrail& keys) {
     if (pBefore != nullptr && pAfter != nullptr) {
       if (pBefore->item() != pAfter->item()) {
@@ -100,12 +131,35 @@ SideChanges changesOf(const Node& base, const Node& side) {
       const Keys to = keysOf(*pMove->m_pTo);
       changes.m_moved.push_back({keysOf(keys), to, nodeAt(side, to)});
     } else if (pMove == nullptr && pBefore != nullptr) {
-      changes.m_removed.push_back(keysOf(keys));
+      removed.emplace_back(keysOf(keys), pBefore);
     } else if (pMove == nullptr) {
-      changes.m_added.push_back({keysOf(keys), const_cast<Node*>(pAfter)});
+      added.emplace_back(keysOf(keys), pAfter);
     }
     return false;
   });
+  // A subtree that moved and changed below its top pairs by the top's texts: each added
+  // top, in key order, with the first removed one of the same texts not paired yet.
+  std::vector<bool> paired(removed.size(), false);
+  for (const auto& [to, pAdded] : added) {
+    std::size_t match = 0;
+    while (match < removed.size() &&
+           (paired[match] || removed[match].second->item() != pAdded->item())) {
+      ++match;
+    }
+    if (match == removed.size()) {
+      changes.m_added.push_back({to, const_cast<Node*>(pAdded), nodeAt(side, parentOf(to))});
+      continue;
+    }
+    paired[match] = true;
+    const Keys& from = removed[match].first;
+    changes.m_moved.push_back({from, to, const_cast<Node*>(pAdded)});
+    vInnerChangesAdd(*removed[match].second, *pAdded, from, changes);
+  }
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    if (!paired[i]) {
+      changes.m_removed.push_back(removed[i].first);
+    }
+  }
   return changes;
 }
 
@@ -113,7 +167,6 @@ class Merger {
  public:
   Merger(const Node& base, Node& ours, Node& theirs)
       : m_ours(ours),
-        m_theirs(theirs),
         m_oursChanges(changesOf(base, ours)),
         m_theirsChanges(changesOf(base, theirs)) {
     for (const SideChanges::Moved& moved : m_oursChanges.m_moved) {
@@ -231,8 +284,7 @@ class Merger {
       }
       return;
     }
-    Node* const pTheirsParent = nodeAt(m_theirs, parentOf(added.m_keys));
-    definition::nodeChildMove(*pTheirsParent, key, *pParent, key);
+    definition::nodeChildMove(*added.m_pParent, key, *pParent, key);
   }
 
   void vMoveMerge(const SideChanges::Moved& moved, Node* pNode, Node* pParent, Node* pNewParent) {
@@ -285,7 +337,6 @@ class Merger {
   }
 
   Node& m_ours;
-  Node& m_theirs;
   SideChanges m_oursChanges;
   SideChanges m_theirsChanges;
   std::map<Keys, const SideChanges::Moved*> m_oursMoves;  // by the path in BASE
