@@ -114,6 +114,20 @@ const MergeCase kMergeCases[] = {
      "kept\n"},
 };
 
+// Against BASE on the other side, either side comes out as it is: no change is lost or
+// made up, whatever the side did.
+TEST_P(MergeTest, OneSideAloneComesOutAsItIs) {
+  vSidesMake();
+  for (const std::string side : {"ours.xml", "theirs.xml"}) {
+    const ToolRun oursAlone = run({"merge", "base.xml", side, "base.xml"});
+    EXPECT_EQ(oursAlone.m_exitCode, 0) << side << ": " << oursAlone.m_sErr;
+    EXPECT_EQ(oursAlone.m_sOut, run({"format", side}).m_sOut) << side;
+    const ToolRun theirsAlone = run({"merge", "base.xml", "base.xml", side});
+    EXPECT_EQ(theirsAlone.m_exitCode, 0) << side << ": " << theirsAlone.m_sErr;
+    EXPECT_EQ(theirsAlone.m_sOut, run({"format", side}).m_sOut) << side;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Merge, MergeTest, ::testing::ValuesIn(kMergeCases),
                          [](const auto& info) { return info.param.m_sName; });
 
