@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing (git, jq
 # and python3-jsonschema for the tests of kaldef in a shell).
 set -euo pipefail
-packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libxml2-dev libxml2-utils libpugixml-dev libutfcpp-dev libicu-dev
   clang libclang-rt-14-dev clang-format-14 unzip git jq python3-jsonschema)
 # The .NET Framework runtime (Mono), the Windows x64 cross compiler and Wine to run its

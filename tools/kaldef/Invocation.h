@@ -3,7 +3,8 @@
 // kaldef COMMAND [OPTION | OPERAND]...; "--" makes every later argument an operand; "-"
 // is an operand, and names standard input where a FILE stands, once at most. An option
 // that takes a value has it in the next argument or after '=' ("--name=Rot"). "--help"
-// (or "-h") and "--version" stand alone, or "--help" right after a command alone.
+// (or "-h") and "--version" stand alone; after a command, "--help" anywhere before "--"
+// asks for that command's help.
 #pragma once
 
 #include <cstddef>

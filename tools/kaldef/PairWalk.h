@@ -31,7 +31,7 @@ void vPairWalk(const definition::Node& before, const definition::Node& after, Vi
     keys.push_back(&entry.first);
     for (TreeWalk walk(entry.second); walk.boNext();) {
       const TreeWalk::Step& step = walk.step();
-      if (step.m_event == TreeWalk::Event::Leave) {
+      if (step.m_event == TreeWalk::Event::kLeave) {
         continue;
       }
       if (step.m_depth > 0) {
@@ -46,7 +46,7 @@ void vPairWalk(const definition::Node& before, const definition::Node& after, Vi
   };
   for (TreeWalk walk(before); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::Leave) {
+    if (step.m_event == TreeWalk::Event::kLeave) {
       for (Open& rest = open.back(); rest.m_next != rest.m_end; ++rest.m_next) {
         vAfterOnlyWalk(*rest.m_next);
       }

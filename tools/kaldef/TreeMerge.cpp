@@ -327,7 +327,7 @@ class Merger {
       }
     }
     for (definition::TreeWalk walk(*pNode); walk.boNext();) {
-      if (walk.step().m_event == definition::TreeWalk::Event::Enter &&
+      if (walk.step().m_event == definition::TreeWalk::Event::kEnter &&
           m_touched.count(walk.step().m_pNode) > 0) {
         vConflict(removed, "changed it or a node below it", "removed it");
         return;
