@@ -93,6 +93,7 @@ TEST_P(MarkupRunTest, IsLetGoOfAndReadsAsTheWholeInput) {
   EXPECT_EQ(result.m_sMessage, expected.m_sMessage);
   EXPECT_EQ(result.m_line, expected.m_line);
   EXPECT_EQ(result.m_column, expected.m_column);
+  EXPECT_EQ(result.m_columnUtf16, expected.m_columnUtf16);
   EXPECT_EQ(result.m_offset, expected.m_offset);
   if (boWhole) {
     EXPECT_EQ(kal::test::treePicture(fed.treeGet().m_root),

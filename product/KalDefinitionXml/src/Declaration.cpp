@@ -53,7 +53,8 @@ class DeclarationReader : private TextCursor {
     }
     boSpaceSkip();
     if (!boSkip("?>")) {
-      vFail("malformed XML declaration");
+      vFail(boCutInside("?>") ? "unexpected end of input in the XML declaration"
+                              : "malformed XML declaration");
     }
     declaration.m_end = offsetGet();
     return declaration;
@@ -74,6 +75,9 @@ class DeclarationReader : private TextCursor {
   std::string_view valueRead(std::string_view sName, bool boRequired) {
     const char* const pStart = m_p;
     if (!(boSpaceSkip() && boSkip(sName))) {
+      if (boCutInside(sName)) {
+        vFail("unexpected end of input in the XML declaration");
+      }
       if (boRequired) {
         vFail("the XML declaration needs '" + std::string(sName) + "' here");
       }
@@ -98,6 +102,9 @@ class DeclarationReader : private TextCursor {
               "a value in the XML declaration is longer than the limit of " +
                   sCounted(m_valueBytesMax, "byte"),
               ReadStatus::kInputLimit);
+    }
+    if (boAtEnd()) {
+      vFail("unexpected end of input in the XML declaration");
     }
     if (!boSkip(std::string_view(&quote, 1))) {
       vFailAt(pValue - 1, "unterminated value in the XML declaration");

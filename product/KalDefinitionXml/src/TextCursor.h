@@ -64,6 +64,14 @@ class TextCursor {
     return false;
   }
 
+  // True when the input ends inside `literal`, as far as there is text: the piece being
+  // read is cut off rather than malformed.
+  bool boCutInside(std::string_view literal) const {
+    const auto available = static_cast<std::size_t>(m_pEnd - m_p);
+    return m_boFinal && available < literal.size() &&
+           literal.starts_with(std::string_view(m_p, available));
+  }
+
   // Moves past `literal` when the text continues with it.
   bool boSkip(std::string_view literal) {
     if (!boAt(literal)) {

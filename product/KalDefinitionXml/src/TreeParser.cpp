@@ -260,6 +260,9 @@ void TreeParser::vMarkupDeclarationRefuse(const char* pMarkup) {
   if (boAt("<![")) {
     vFailAt(pMarkup, "CDATA sections are not allowed", ReadStatus::kNotThisFormat);
   }
+  if (boCutInside("<!--")) {
+    vFail("unexpected end of input in markup");
+  }
   vFailAt(pMarkup, "malformed markup after '<!'");
 }
 
@@ -273,6 +276,9 @@ void TreeParser::vCommentSkip() {
     ++m_p;
     if (boSkip("-")) {
       if (!boSkip(">")) {
+        if (boCutInside(">")) {
+          vFail("unexpected end of input in a comment");
+        }
         vFailAt(pDashes, "'--' is not allowed inside a comment");
       }
       m_skipping = Skipping::kNone;
@@ -329,7 +335,9 @@ void TreeParser::vProcessingInstructionSkip() {
     return;
   }
   if (!boWhitespaceSkip()) {
-    vFail("expected white space or '?>' after the processing instruction's target");
+    vFail(boCutInside("?>")
+              ? "unexpected end of input in a processing instruction"
+              : "expected white space or '?>' after the processing instruction's target");
   }
   vInstructionBodySkip();
 }
@@ -428,7 +436,8 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
     }
     if (boSkip("/")) {
       if (!boSkip(">")) {
-        vFail("expected '>' after '/' in a start tag");
+        vFail(boCutInside(">") ? "unexpected end of input in a start tag"
+                               : "expected '>' after '/' in a start tag");
       }
       return true;
     }
@@ -459,11 +468,13 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
     seen |= bit;
     boMarkupSpaceSkip();
     if (!boSkip("=")) {
-      vFail("expected '=' after the attribute name");
+      vFail(boCutInside("=") ? "unexpected end of input in a start tag"
+                             : "expected '=' after the attribute name");
     }
     boMarkupSpaceSkip();
     if (!(boAt('"') || boAt('\''))) {
-      vFail("expected a quoted attribute value");
+      vFail(boCutInside("\"") ? "unexpected end of input in a start tag"
+                              : "expected a quoted attribute value");
     }
     const char quote = *m_p++;
     const char* const pValue = m_p;
