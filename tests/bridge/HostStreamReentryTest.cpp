@@ -6,6 +6,7 @@
 // change reaches records the writer or the reader holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -100,17 +101,19 @@ const std::vector<Meddling>& meddlingsGet() {
       {"NodeAddOfAnItemBelowAChild",
        [](const Ref<Node>& root) {
          auto item = gcnew<Item>(u"e"_hs, u""_hs, u""_hs);
+         struct DisposeOnExit {
+           Item& item;
+           ~DisposeOnExit() { item.Dispose(); }
+         } disposeOnExit{*item};
          root->nodeByIdGet(u"a"_hs)->nodeAdd(item);
-         item->Dispose();
        }},
       {"DisposalOfTheRoot", [](const Ref<Node>& root) { root->Dispose(); }},
       {"LoadFromAStream",
        [](const Ref<Node>& root) {
-         auto other = gcnew<Node>();
-         other->nodeAdd(u"z"_hs, u""_hs, u""_hs);
-         auto document = gcnew<MemoryStream>(documentOf(other));
-         other->Dispose();
-         root->boRead(document);
+         const std::string document = "<definition><node id=\"z\"/></definition>";
+         auto bytes = gcnew<cli::array<System::Byte>>(static_cast<int>(document.size()));
+         std::copy(document.begin(), document.end(), bytes->data());
+         root->boRead(gcnew<MemoryStream>(bytes));
        }},
       {"LoadFromAFile", [](const Ref<Node>& root) { root->boRead(u"/nonexistent.xml"_hs); }},
   };

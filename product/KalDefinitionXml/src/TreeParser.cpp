@@ -38,12 +38,12 @@ static_assert(kAttributes[0].m_field == 0 && kAttributes[3].m_field == 3,
 // bytes above 0x7F: the delimiters and the two that start markup.
 constexpr ByteSet kValueSpecials = byteSetMake("&<\"'");
 
-// Bytes that end a name token: white space, the ASCII that follows names in tags, and
-// the controls XML allows nowhere.
 // An attribute value takes at most this many bytes as written for each byte of its value:
 // `&quot;` for '"'. Only references padded with zeros take more.
 constexpr std::size_t kWrittenBytesPerByte = 6;
 
+// Bytes that end a name token: white space, the ASCII that follows names in tags, and
+// the controls XML allows nowhere.
 constexpr std::array<bool, 256> kNameEndBytes = [] {
   std::array<bool, 256> end{};
   for (int c = 0; c < 0x20; ++c) {
