@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "ByteSetScan.h"
 #include "MessageText.h"
@@ -73,6 +74,9 @@ constexpr bool boNameChar(char32_t c) {
 
 TreeParser::TreeParser(std::size_t offset, const ReadOptions& options, ParsePaths paths)
     : m_options(options),
+      m_writtenBytesMax(options.m_textBytesMax > SIZE_MAX / kWrittenBytesPerByte
+                            ? SIZE_MAX
+                            : options.m_textBytesMax * kWrittenBytesPerByte),
       m_boCanonicalFirst(paths == ParsePaths::kCanonicalFirst),
       m_resume(offset) {}
 
@@ -571,8 +575,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
         vMultiByteCharSkip();  // refuses the control character or the malformed bytes
     }
     if (out.size() > m_options.m_textBytesMax ||
-        static_cast<std::size_t>(m_p - pValue) / kWrittenBytesPerByte > m_options.m_textBytesMax)
-        [[unlikely]] {
+        static_cast<std::size_t>(m_p - pValue) > m_writtenBytesMax) [[unlikely]] {
       vValueLimitRefuse(pPiece);
     }
     p = m_p;

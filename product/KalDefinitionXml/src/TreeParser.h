@@ -87,6 +87,7 @@ class TreeParser : private TextCursor {
   Node& childAdd(Node& parent, const char* pTag);
 
   ReadOptions m_options;
+  std::size_t m_writtenBytesMax;  // of a value as written, from the text limit
   bool m_boCanonicalFirst;
   ParsedTree m_tree;
   std::size_t m_nodes = 0;
