@@ -226,8 +226,8 @@ TEST_P(LongInputTest, PlacesAFaultAfterWhatWasLetGoAsAWholeReadDoes) {
 }
 
 // The same over lines of the canonical form, whose line ends the parser counts as it reads
-// them: among them values holding line ends, a CR just before a line's LF, and comments
-// and lines of another form between them.
+// them: among them values holding line ends, a CR just before a line's LF, and comments,
+// lines of another form and a tag with a long run of white space between them.
 TEST_P(LongInputTest, PlacesAFaultAfterCanonicalLinesAsAWholeReadDoes) {
   const auto& [encoding, blockSize] = GetParam();
   std::string text = encoding.m_sDeclaration + "<definition>";
@@ -253,6 +253,14 @@ TEST_P(LongInputTest, PlacesAFaultAfterCanonicalLinesAsAWholeReadDoes) {
         break;
     }
   }
+  // Half way, white space inside a tag long enough that the reader lets go of it as it
+  // arrives, line ends in it, between canonical lines.
+  std::string sSpace;
+  for (int i = 0; i < 60000; ++i) {
+    sSpace += " \r\n\n\t";
+  }
+  text.insert(text.find("\n  <node", text.size() / 2),
+              "\n  <node" + sSpace + "id=\"long-space\"/>");
   text += "\n<node bad=\"1\"/></definition>\n";
   const bool boUtf16 = encoding.m_sName == "Utf16";
   const std::string document = boUtf16 ? sUtf16Make(text, false) : text;
