@@ -48,3 +48,12 @@ internal static class NativeLibraryLoader
         return [home, Path.Combine(home, "runtimes", runtime, "native")];
     }
 }
+
+/// <summary>The library is found by <see cref="NativeLibraryLoader"/> before the first call.</summary>
+internal static partial class NativeMethods
+{
+    static NativeMethods()
+    {
+        NativeLibraryLoader.Register();
+    }
+}
