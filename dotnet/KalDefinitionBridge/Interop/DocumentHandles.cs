@@ -117,7 +117,7 @@ internal sealed unsafe class DocumentReader : TreeStreamHandle
         Status status = NativeMethods.kal_reader_finish(handle, out ReadResult result);
         if (status != Status.TreeBusy)
         {
-            Tree.Changed();
+            Tree.ChangeCount();
         }
         Ensure.Ok(status);
         return result;

@@ -88,7 +88,7 @@ internal abstract class RecordOwner : SafeHandle
     }
 
     /// <summary>Counts a change the native side admitted, and drops the kept walk.</summary>
-    internal void Changed()
+    internal void ChangeCount()
     {
         Interlocked.Increment(ref m_changes);
         LastWalk = null;
@@ -220,7 +220,7 @@ internal readonly ref struct RecordLease
     {
         if (status != Status.TreeBusy)
         {
-            m_owner.Changed();
+            m_owner.ChangeCount();
         }
         return status;
     }
