@@ -87,11 +87,17 @@ internal abstract class RecordOwner : SafeHandle
         set => Volatile.Write(ref m_lastWalk, value);
     }
 
-    /// <summary>Counts a change the native side admitted, and drops the kept walk.</summary>
+    /// <summary>
+    /// Counts a change the native side admitted, and drops the kept walk; a free-standing item
+    /// counts nothing, having no walks.
+    /// </summary>
     internal void ChangeCount()
     {
-        Interlocked.Increment(ref m_changes);
-        LastWalk = null;
+        if (TreePointer != IntPtr.Zero)
+        {
+            Interlocked.Increment(ref m_changes);
+            LastWalk = null;
+        }
     }
 
     /// <summary>Counts a removal the native tree has made.</summary>
