@@ -24,6 +24,9 @@ public class Item : IDisposable, IEquatable<Item>
 {
     private const string HandleName = "kal.bridge.definition.Item";
 
+    /// <summary>What <see cref="ToString"/> shows while a change on another thread keeps the record.</summary>
+    internal const string Busy = "(being changed)";
+
     private readonly RecordOwner m_owner;
     // For a node's item, found from the node on its first native use.
     private IntPtr m_pItem;
@@ -124,7 +127,8 @@ public class Item : IDisposable, IEquatable<Item>
     /// <summary>The identifier, for a person to read.</summary>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
-    /// that is not UTF-8 "(identifier not UTF-8)".
+    /// that is not UTF-8 "(identifier not UTF-8)", a record a change on another thread is
+    /// making "(being changed)".
     /// </remarks>
     public override string ToString() => IdShown();
 
@@ -172,6 +176,10 @@ public class Item : IDisposable, IEquatable<Item>
         catch (ObjectDisposedException)
         {
             return "(removed or disposed)";
+        }
+        catch (InvalidOperationException)
+        {
+            return Busy;
         }
         catch (ArgumentException)
         {

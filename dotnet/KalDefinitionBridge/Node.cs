@@ -165,7 +165,8 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// <summary>The identifier and the number of children, for a person to read: "colours (2 children)".</summary>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
-    /// that is not UTF-8 "(identifier not UTF-8)".
+    /// that is not UTF-8 "(identifier not UTF-8)", a record a change on another thread is
+    /// making "(being changed)".
     /// </remarks>
     public override string ToString()
     {
@@ -180,6 +181,10 @@ public partial class Node : IDisposable, IEquatable<Node>
         catch (ObjectDisposedException)
         {
             return "(removed or disposed)";
+        }
+        catch (InvalidOperationException)
+        {
+            return Item.Busy;
         }
         // A borrowing handle: its Dispose releases nothing, and item() would throw.
         using var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_batch, m_batchIndex);
