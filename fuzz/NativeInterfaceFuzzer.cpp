@@ -1,10 +1,10 @@
 // The C interface driven by the input: its bytes become a sequence of calls on one tree (made
 // anew now and then), through the node pointers the calls handed out: adds, removes, moves,
 // text sets, finds, children, walks in small batches whose texts straddle them, a reader fed
-// in pieces of any size, writers handing out blocks, saves to a file and destroys, with
-// readers, writers and walks left open across the other calls. The host's side of the
-// contract is kept (a pointer is used only while kal_tree_node_removed says its record is
-// there; a reader or writer is destroyed before its tree); the checks are the interface's:
+// in pieces of any size, writers handing out blocks (texts long enough to straddle them), saves to
+// a file and destroys, with readers, writers and walks left open across the other calls. The host's
+// side of the contract is kept (a pointer is used only while kal_tree_node_removed says its record
+// is there; a reader or writer is destroyed before its tree); the checks are the interface's:
 // statuses it may give, nothing changed by a call it refused or that failed, a change refused
 // while a reader or writer lives, a finished writer's document loading back as the tree it
 // was made from, a find giving a node with the identifier asked for, a walk that was not
@@ -273,7 +273,13 @@ class Session {
   void vTextSet() {
     kal_item* item = kal_node_item(node());
     const auto field = static_cast<kal_field>(m_input.index(3));
-    const std::u16string sText = m_input.text();
+    std::u16string sText = m_input.text();
+    if (!sText.empty() && m_input.index(16) == 0) {
+      // Long enough that the writer's blocks (64 KiB) end inside it.
+      while (sText.size() < 40000) {
+        sText += sText;
+      }
+    }
     if (field == KAL_FIELD_ID && m_input.index(2) == 0) {
       // The free item, which no tree's state guards.
       KAL_FUZZ_CHECK(
