@@ -89,9 +89,11 @@ public class ThreadsAndLifetimeTest
         }))];
         for (int i = 0; i < 300; ++i)
         {
-            Guarded(() => tree.nodeAdd("churn", "", ""));
-            Guarded(() => tree.Remove("churn"));
-            Guarded(() => kept.item().Description = $"{i}");
+            // A key of its own each time: a remove that was refused leaves its node behind.
+            string key = $"churn{i}";
+            Guarded(() => tree.nodeAdd(key, "", ""));
+            Guarded(() => tree.Remove(key));
+            Guarded(() => kept.item().Description = key);
         }
         done.Cancel();
         await Task.WhenAll(readers);
@@ -164,21 +166,30 @@ public class ThreadsAndLifetimeTest
     }
 
     // Twenty loads left without Dispose are freed once collected; a borrowing handle keeps its
-    // tree, and the tree goes with the last handle.
+    // tree, and the tree goes with the last handle. The handles are made and used on threads of
+    // their own, so that no stack a conservative collector (Mono's) scans still points at them.
     [Fact]
     public void TreesNoHandleReachesAreFreedAndABorrowingHandleKeepsItsTree()
     {
         long before = TestSupport.RecordsLive();
-        LoadAndDrop(20);
+        OnAThreadOfItsOwn(() => LoadAndDrop(20));
         Assert.Equal(before, TestSupport.RecordsLive());
 
-        WeakReference child = KeepOnlyAChild(out Node kept);
+        var kept = new StrongBox<Node?>();
+        OnAThreadOfItsOwn(() => kept.Value = KeepOnlyAChild());
         Assert.Equal(before + 1, TestSupport.RecordsLive());
-        Assert.Equal("child", kept.item().Id);
-        GC.KeepAlive(kept);
-        kept = null!;
+        string? id = null;
+        OnAThreadOfItsOwn(() => id = kept.Value!.item().Id);
+        Assert.Equal("child", id);
+        kept.Value = null;
         Assert.Equal(before, TestSupport.RecordsLive());
-        Assert.False(child.IsAlive);
+    }
+
+    private static void OnAThreadOfItsOwn(Action work)
+    {
+        var thread = new Thread(() => work());
+        thread.Start();
+        thread.Join();
     }
 
     [MethodImpl(MethodImplOptions.NoInlining)]
@@ -192,10 +203,5 @@ public class ThreadsAndLifetimeTest
     }
 
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static WeakReference KeepOnlyAChild(out Node child)
-    {
-        var root = new Node();
-        child = root.nodeAdd("child", "", "");
-        return new WeakReference(child);
-    }
+    private static Node KeepOnlyAChild() => new Node().nodeAdd("child", "", "");
 }

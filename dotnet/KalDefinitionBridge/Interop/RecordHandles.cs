@@ -106,8 +106,9 @@ internal abstract class RecordOwner : SafeHandle
     /// <summary>
     /// Whether two handles on the node at <paramref name="node"/>, which were there at removal
     /// counts <paramref name="seenA"/> and <paramref name="seenB"/>, are on one record: true
-    /// when no removal took the address in between. False once the records are released, or
-    /// while a change on another thread keeps the native side from answering.
+    /// when no removal took the address in between. False once the records are released. A
+    /// change running on another thread is waited out (it is short, and comparing cannot
+    /// throw).
     /// </summary>
     internal bool SameRecord(IntPtr node, long seenA, long seenB)
     {
@@ -119,8 +120,14 @@ internal abstract class RecordOwner : SafeHandle
         try
         {
             DangerousAddRef(ref added);
-            return NativeMethods.kal_tree_node_removed(TreePointer, node, Math.Min(seenA, seenB), out int boRemoved) == Status.Ok
-                && boRemoved == 0;
+            var spin = default(SpinWait);
+            Status status;
+            int boRemoved;
+            while ((status = NativeMethods.kal_tree_node_removed(TreePointer, node, Math.Min(seenA, seenB), out boRemoved)) == Status.TreeBusy)
+            {
+                spin.SpinOnce();
+            }
+            return status == Status.Ok && boRemoved == 0;
         }
         catch (ObjectDisposedException)
         {
