@@ -3,8 +3,8 @@ using System.Collections;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Linq.Expressions;
 using System.Reflection;
-using System.Runtime.ExceptionServices;
 using System.Threading;
 using System.Threading.Tasks;
 using kal.bridge.definition;
@@ -193,16 +193,7 @@ public class GuardTest
     private static void Invoke(MethodInfo method, object target, Func<Type, object?> handles)
     {
         object?[] arguments = [.. method.GetParameters().Select(p => ArgumentFor(p.ParameterType, handles))];
-        object? result;
-        try
-        {
-            result = method.Invoke(target, arguments);
-        }
-        catch (TargetInvocationException e) when (e.InnerException is not null)
-        {
-            ExceptionDispatchInfo.Capture(e.InnerException).Throw();
-            throw;
-        }
+        object? result = InvokerOf(method)(target, arguments);
         if (result is Task task)
         {
             task.GetAwaiter().GetResult();
@@ -214,6 +205,27 @@ public class GuardTest
                 _ = element;
             }
         }
+    }
+
+    // A compiled call of `method`, not MethodInfo.Invoke: an exception that crosses a reflection
+    // call ends the runtime's run under Wine.
+    private static Func<object, object?[], object?> InvokerOf(MethodInfo method)
+    {
+        ParameterExpression target = Expression.Parameter(typeof(object), "target");
+        ParameterExpression arguments = Expression.Parameter(typeof(object?[]), "arguments");
+        ParameterExpression[] locals = [.. method.GetParameters().Select(p =>
+            Expression.Variable(p.ParameterType.IsByRef ? p.ParameterType.GetElementType()! : p.ParameterType))];
+        var body = new List<Expression>();
+        for (int i = 0; i < locals.Length; ++i)
+        {
+            body.Add(Expression.Assign(locals[i], Expression.Convert(Expression.ArrayIndex(arguments, Expression.Constant(i)), locals[i].Type)));
+        }
+        Expression call = Expression.Call(Expression.Convert(target, method.DeclaringType!), method, locals);
+        body.Add(method.ReturnType == typeof(void)
+            ? Expression.Block(call, Expression.Constant(null, typeof(object)))
+            : Expression.Convert(call, typeof(object)));
+        return Expression.Lambda<Func<object, object?[], object?>>(Expression.Block(typeof(object), locals, body), target, arguments)
+            .Compile();
     }
 
     private static object? ArgumentFor(Type type, Func<Type, object?> handles)
@@ -231,10 +243,7 @@ public class GuardTest
         {
             return new MemoryStream();
         }
-        if (type.IsByRef || !type.IsValueType)
-        {
-            return null;
-        }
-        return Activator.CreateInstance(type);
+        Type value = type.IsByRef ? type.GetElementType()! : type;
+        return value.IsValueType ? Activator.CreateInstance(value) : null;
     }
 }
