@@ -129,6 +129,56 @@ public class ThreadsAndLifetimeTest
         }
     }
 
+    // A save begun from inside the Read of a stream load of the same tree is refused, whichever
+    // form it takes, and the load then ends as if nothing had been tried.
+    [Fact]
+    public void ASaveStartedDuringALoadIsRefused()
+    {
+        using Node root = TestSupport.AwkwardTree();
+        using var document = new MemoryStream();
+        root.Save(document);
+        var refused = new List<string>();
+        var stream = new ReadHookStream(document.ToArray(), () =>
+        {
+            foreach ((string form, Action save) in new (string, Action)[]
+            {
+                ("Save", () => root.Save(new MemoryStream())),
+                ("SaveAsync", () => root.SaveAsync(new MemoryStream()).GetAwaiter().GetResult()),
+                ("boWrite", () => root.boWrite(new MemoryStream())),
+            })
+            {
+                try
+                {
+                    save();
+                }
+                catch (InvalidOperationException)
+                {
+                    refused.Add(form);
+                }
+            }
+        });
+        Assert.True(root.boRead(stream));
+        Assert.Equal(["Save", "SaveAsync", "boWrite"], refused);
+        using var after = new MemoryStream();
+        root.Save(after);
+        Assert.Equal(document.ToArray(), after.ToArray());
+    }
+
+    private sealed class ReadHookStream(byte[] content, Action hook) : MemoryStream(content)
+    {
+        private bool m_called;
+
+        public override int Read(byte[] buffer, int offset, int count)
+        {
+            if (!m_called)
+            {
+                m_called = true;
+                hook();
+            }
+            return base.Read(buffer, offset, count);
+        }
+    }
+
     // A walk made (twice, so that it is kept) from inside the Read of a stream load sees the
     // tree before the load; after it, walks see what the load merged.
     [Fact]
