@@ -19,14 +19,10 @@ public partial class Node
     /// <exception cref="UnauthorizedAccessException">The file may not be written (a read-only file, one of another user, a directory).</exception>
     /// <exception cref="PathTooLongException">The path, or a name in it, is too long.</exception>
     /// <exception cref="IOException">Any other failure of the system (no space left, a read-only file system); the message names the file and gives the system's text.</exception>
-    public unsafe void Save(string path)
+    public void Save(string path)
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
-        FileCall(path, static (_, node, utf8, length) =>
-        {
-            Ensure.Ok(NativeMethods.kal_node_save_file(node, utf8, length));
-            return true;
-        });
+        Ensure.Ok(FileSave(path));
     }
 
     /// <summary>
@@ -38,7 +34,7 @@ public partial class Node
     public void Save(Stream stream)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
-        using DocumentWriter writer = DocumentWriter.Open(m_tree, m_pNode, HandleName);
+        using DocumentWriter writer = WriterOpen();
         byte[] block = new byte[DocumentBlock.Size];
         for (int count; (count = writer.Next(block)) != 0;)
         {
@@ -60,7 +56,7 @@ public partial class Node
     public Task SaveAsync(Stream stream, CancellationToken cancellationToken = default)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
-        return SavedAsync(DocumentWriter.Open(m_tree, m_pNode, HandleName), stream, cancellationToken);
+        return SavedAsync(WriterOpen(), stream, cancellationToken);
     }
 
     private static async Task SavedAsync(DocumentWriter writer, Stream stream, CancellationToken cancellationToken)

@@ -66,7 +66,7 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             else
             {
                 m_batches = [];
-                m_recording = m_tree.LastWalkEnded == (m_top, self, m_changes);
+                m_recording = m_tree.LastWalkEnded?.Is(m_top, self, m_changes) == true;
                 m_walk = new WalkHandle();
                 Ensure.Ok(NativeMethods.kal_walk_create(m_tree.TreePointer, m_top, self ? 1 : 0, out IntPtr walk));
                 m_walk.Adopt(walk);
@@ -152,7 +152,7 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
         if (count == 0)
         {
             m_walk.Dispose();
-            m_tree.LastWalkEnded = (m_top, m_self, m_changes);
+            m_tree.LastWalkEnded = new WalkPlace(m_top, m_self, m_changes);
             if (m_recording)
             {
                 m_tree.LastWalk = new WalkRecord(m_top, m_self, m_changes, m_batches);

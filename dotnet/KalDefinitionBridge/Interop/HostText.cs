@@ -16,18 +16,18 @@ internal static unsafe class HostText
     /// <summary>The length the native side takes for <paramref name="text"/>: -1 for null.</summary>
     internal static int Length(string? text) => text is null ? -1 : text.Length;
 
-    /// <summary>One text of a native item.</summary>
-    internal static string ItemTextGet(IntPtr item, ItemField field)
+    /// <summary>One text of a native item of <paramref name="tree"/> (zero: a free-standing item).</summary>
+    internal static string ItemTextGet(IntPtr tree, IntPtr item, ItemField field)
     {
         char* buffer = stackalloc char[StackUnits];
-        if (Ensure.Fits(NativeMethods.kal_item_text_get(item, field, buffer, StackUnits, out int length)))
+        if (Ensure.Fits(NativeMethods.kal_item_text_get(tree, item, field, buffer, StackUnits, out int length)))
         {
             return new string(buffer, 0, length);
         }
         char[] units = new char[length];
         fixed (char* pUnits = units)
         {
-            Ensure.Ok(NativeMethods.kal_item_text_get(item, field, pUnits, length, out _));
+            Ensure.Ok(NativeMethods.kal_item_text_get(tree, item, field, pUnits, length, out _));
         }
         return new string(units);
     }
