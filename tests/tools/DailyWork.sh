@@ -8,25 +8,7 @@ set -u
 kaldef=$(realpath "$1")
 sample=$(realpath "$2")
 schema=$(realpath "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# expect STATUS COMMAND...: runs the command, its output in out.txt and err.txt.
-expect() {
-  local expected=$1
-  shift
-  "$@" >out.txt 2>err.txt
-  local status=$?
-  [ "$status" -eq "$expected" ] ||
-    fail "'$*' exited $status, expected $expected; stderr: $(cat err.txt)"
-}
+source "$(dirname "$(realpath "$0")")/ShellCheck.sh"
 
 cp "$sample" colours.xml
 canonical=$("$kaldef" set colours.xml navy --name Marine -o -)
@@ -114,7 +96,4 @@ grep -q 'conflict at /blues/navy: ours set name "Marine", theirs set name "Navy 
 git status --porcelain | grep -q '^UU colours.xml' || fail "git does not see the conflict"
 cd .. || exit 1
 
-if [ "$failures" -ne 0 ]; then
-  exit 1
-fi
-echo "daily work as expected"
+checks_end "daily work as expected"

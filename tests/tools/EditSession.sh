@@ -7,27 +7,7 @@
 # Usage: EditSession.sh PATH-TO-KALDEF
 set -u
 kaldef=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# step STATUS COMMAND...: runs the command, output in out.txt and err.txt, and checks
-# its exit status.
-step() {
-  local expected=$1
-  shift
-  "$@" >out.txt 2>err.txt
-  local status=$?
-  if [ "$status" -ne "$expected" ]; then
-    fail "'$*' exited $status, expected $expected; stderr: $(cat err.txt)"
-  fi
-}
+source "$(dirname "$(realpath "$0")")/ShellCheck.sh"
 
 # bytes_are FILE: the file holds exactly the bytes on standard input.
 bytes_are() {
@@ -43,13 +23,13 @@ bytes_are() {
 declaration='<?xml version="1.0" encoding="UTF-8"?>'
 
 # From nothing: the root with new, then its children with add, by identifier and by path.
-step 0 "$kaldef" new shop.xml --id shop --name Shop
-step 1 "$kaldef" new shop.xml
-step 0 "$kaldef" add shop.xml / fruit Fruit
-step 0 "$kaldef" add shop.xml fruit apple Apple 'Malus domestica'
-step 0 "$kaldef" add shop.xml /fruit pear Pear
-step 0 "$kaldef" add shop.xml shop veg Vegetables
-step 0 "$kaldef" add shop.xml /veg leek Leek
+expect 0 "$kaldef" new shop.xml --id shop --name Shop
+expect 1 "$kaldef" new shop.xml
+expect 0 "$kaldef" add shop.xml / fruit Fruit
+expect 0 "$kaldef" add shop.xml fruit apple Apple 'Malus domestica'
+expect 0 "$kaldef" add shop.xml /fruit pear Pear
+expect 0 "$kaldef" add shop.xml shop veg Vegetables
+expect 0 "$kaldef" add shop.xml /veg leek Leek
 bytes_are shop.xml <<END
 $declaration
 <definition format="1" id="shop" name="Shop" description="">
@@ -65,11 +45,11 @@ END
 cp shop.xml first.xml
 
 # Refused changes leave the bytes as they were.
-step 1 "$kaldef" add shop.xml fruit apple Again
-step 2 "$kaldef" add shop.xml fruit $'bad\xff'
-step 1 "$kaldef" move shop.xml /fruit /fruit/apple
-step 1 "$kaldef" remove shop.xml /
-step 3 "$kaldef" add missing.xml / x
+expect 1 "$kaldef" add shop.xml fruit apple Again
+expect 2 "$kaldef" add shop.xml fruit $'bad\xff'
+expect 1 "$kaldef" move shop.xml /fruit /fruit/apple
+expect 1 "$kaldef" remove shop.xml /
+expect 3 "$kaldef" add missing.xml / x
 bytes_are shop.xml <first.xml
 
 # The same edits as filters: from standard input through a pipeline into -o, by key path;
@@ -93,18 +73,18 @@ $declaration
 END
 
 # In place, the same edits give the same bytes.
-step 0 "$kaldef" set shop.xml pear --id nashi --name 'Nashi pear' --description 'Pyrus pyrifolia'
-step 0 "$kaldef" move shop.xml leek fruit
-step 0 "$kaldef" move shop.xml /fruit veg
-step 0 "$kaldef" remove shop.xml apple
-step 1 "$kaldef" remove shop.xml apple
+expect 0 "$kaldef" set shop.xml pear --id nashi --name 'Nashi pear' --description 'Pyrus pyrifolia'
+expect 0 "$kaldef" move shop.xml leek fruit
+expect 0 "$kaldef" move shop.xml /fruit veg
+expect 0 "$kaldef" remove shop.xml apple
+expect 1 "$kaldef" remove shop.xml apple
 bytes_are shop.xml <piped.xml
 
-step 0 "$kaldef" find shop.xml nashi
+expect 0 "$kaldef" find shop.xml nashi
 bytes_are out.txt <<<'/veg/fruit/pear'
 
 # diff: a moved subtree is one line where it was; what changed on the way is not a move.
-step 1 "$kaldef" diff first.xml shop.xml
+expect 1 "$kaldef" diff first.xml shop.xml
 bytes_are out.txt <<'END'
 - /fruit "fruit" "Fruit" ""
 - /fruit/apple "apple" "Apple" "Malus domestica"
@@ -115,15 +95,15 @@ bytes_are out.txt <<'END'
 - /veg/leek "leek" "Leek" ""
 END
 "$kaldef" move first.xml /veg/leek /fruit -o moved.xml
-step 1 "$kaldef" diff first.xml moved.xml
+expect 1 "$kaldef" diff first.xml moved.xml
 bytes_are out.txt <<<'moved /veg/leek -> /fruit/leek'
-step 0 "$kaldef" diff shop.xml shop.xml
+expect 0 "$kaldef" diff shop.xml shop.xml
 bytes_are out.txt </dev/null
-step 2 "$kaldef" diff shop.xml missing.xml
+expect 2 "$kaldef" diff shop.xml missing.xml
 
 # format -i rewrites a hand-written file and says what it drops.
 printf '<!-- the shop -->\n<definition id="shop" name="Shop">\n  <?editor fold?>\n</definition>\n' >hand.xml
-step 0 "$kaldef" format -i hand.xml
+expect 0 "$kaldef" format -i hand.xml
 bytes_are err.txt <<<'hand.xml: note: 1 comment and 1 processing instruction are not kept (first at 1:1)'
 bytes_are hand.xml <<END
 $declaration
@@ -131,15 +111,11 @@ $declaration
 END
 
 # Through JSON and back: the same canonical bytes, from a file and through a pipe.
-step 0 "$kaldef" show --json shop.xml
+expect 0 "$kaldef" show --json shop.xml
 mv out.txt shop.json
-step 0 "$kaldef" import shop.json
+expect 0 "$kaldef" import shop.json
 bytes_are out.txt <shop.xml
 "$kaldef" show --json shop.xml | "$kaldef" import - >imported.xml
 bytes_are imported.xml <shop.xml
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "every step as expected"
+checks_end "every step as expected"
