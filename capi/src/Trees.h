@@ -8,7 +8,8 @@
 // - The removals: how many were made, and the removal log of the node addresses they took,
 //   so that a host can tell whether a node pointer it keeps still has its record. Nothing
 //   else takes a node out of a tree: a load merges by key and a move keeps every address.
-// - The identifier index behind kal_node_find.
+// - The identifier index behind kal_node_find, and the parent table behind the calls that
+//   need a node's parent.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "Failure.h"
 #include "IdIndex.h"
 #include "KalDefinitionNative.h"
+#include "ParentIndex.h"
 #include "RemovalLog.h"
 #include "definition/Node.h"
 
@@ -28,6 +30,7 @@ struct Tree {
   std::uint64_t m_removals = 0;  // subtrees removed from it
   RemovalLog m_removed;
   IdIndex m_index;
+  ParentIndex m_parents;
 };
 
 inline Tree& treeOf(kal_tree* tree) {
@@ -50,6 +53,29 @@ inline void vChangeAllow(Tree* tree) {
     ++tree->m_changes;
   }
 }
+
+// A change admitted as by vChangeAllow that knows what it does to the parents: the parent
+// table, when it was current before the change, takes the change in and stays current.
+class ParentsKeep {
+ public:
+  explicit ParentsKeep(Tree& tree)
+      : m_tree(tree), m_boCurrent(tree.m_parents.boCurrent(tree.m_changes)) {
+    vChangeAllow(&tree);
+  }
+
+  // After the change has been made: `update` tells the table what it did.
+  template <class Update>
+  void vMade(Update&& update) noexcept {
+    if (m_boCurrent) {
+      update(m_tree.m_parents);
+      m_tree.m_parents.vKept(m_tree.m_changes);
+    }
+  }
+
+ private:
+  Tree& m_tree;
+  bool m_boCurrent;
+};
 
 // Marks a stream load or save running on a tree for its lifetime. A load counts as a change
 // once more when it ends: what a callback began reading during it must not go on over the
