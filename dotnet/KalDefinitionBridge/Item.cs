@@ -175,14 +175,7 @@ public class Item : IDisposable, IEquatable<Item>
     // What tells records of one owner apart: the node for a node's item, else the item.
     private IntPtr Identity => m_pNode != IntPtr.Zero ? m_pNode : m_pItem;
 
-    private string TextGet(ItemField field) => BroughtText(field) ?? RecordText(field);
-
-    // What a walk brought along holds while nothing changed the tree, and so while the record
-    // is there: no native call is needed, only a disposed tree to be refused.
-    private string? BroughtText(ItemField field) =>
-        m_batch is not null && m_batch.Changes == m_owner.Changes && !m_owner.IsClosed
-            ? m_batch.Text(m_batchIndex, field)
-            : null;
+    private string TextGet(ItemField field) => ItemTexts.Brought(m_owner, m_batch, m_batchIndex, field) ?? RecordText(field);
 
     private string RecordText(ItemField field)
     {
@@ -195,15 +188,11 @@ public class Item : IDisposable, IEquatable<Item>
         return text;
     }
 
-    private unsafe void TextSet(ItemField field, string value)
+    private void TextSet(ItemField field, string value)
     {
         using (Lease())
         {
-            m_owner.Changed();
-            fixed (char* pValue = value)
-            {
-                Ensure.Ok(NativeMethods.kal_item_text_set(m_owner.TreePointer, RecordPointer, field, pValue, HostText.Length(value)));
-            }
+            ItemTexts.Set(m_owner, RecordPointer, field, value);
         }
         GC.KeepAlive(this);
     }

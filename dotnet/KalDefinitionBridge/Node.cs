@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Diagnostics;
+using System.Diagnostics.CodeAnalysis;
 
 namespace kal.bridge.definition;
 
@@ -13,7 +14,7 @@ namespace kal.bridge.definition;
 /// tree. All of them share the tree's one owner: once the root is disposed, a member called
 /// through any handle of the tree throws <see cref="ObjectDisposedException"/>, and a Dispose
 /// racing a call on another thread frees the tree only after that call. The same holds for a
-/// handle whose record was removed with <see cref="Remove"/> (its own node's, or an
+/// handle whose record was removed with <see cref="Remove(string)"/> or <see cref="Remove()"/> (its own node's, or an
 /// ancestor's); handles on records that remain stay valid, and a move keeps every handle
 /// valid. Collection releases nothing. Every member that returns a handle returns a new one;
 /// handles on one record are equal. No locks: callers serialise the use of one tree.
@@ -34,11 +35,15 @@ public partial class Node : IDisposable, IEquatable<Node>
 
     /// <summary>A new, empty root; owning.</summary>
     public Node()
+        : this(TreeCreate())
     {
-        var tree = new TreeOwner();
-        Ensure.Ok(NativeMethods.kal_tree_create(out IntPtr pTree));
+    }
+
+    /// <summary>The owning handle on the root of <paramref name="tree"/>, a tree adopted just now.</summary>
+    private Node(TreeOwner tree)
+    {
         m_tree = tree;
-        m_pNode = NativeMethods.kal_tree_root(tree.Adopt(pTree));
+        m_pNode = NativeMethods.kal_tree_root(tree.TreePointer);
         m_boDelete = true;
     }
 
@@ -75,6 +80,7 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// the tree is unchanged.
     /// </summary>
     /// <exception cref="ArgumentException">The key is present already; the message names it.</exception>
+    [return: NotNullIfNotNull(nameof(item))]
     public Node? nodeAdd(Item? item)
     {
         Node? child = null;
@@ -213,6 +219,16 @@ public partial class Node : IDisposable, IEquatable<Node>
         {
             m_tree.Dispose();
         }
+    }
+
+    // A new tree, its owner made first so that nothing can fail between the tree's creation
+    // and its adoption.
+    private static TreeOwner TreeCreate()
+    {
+        var tree = new TreeOwner();
+        Ensure.Ok(NativeMethods.kal_tree_create(out IntPtr pTree));
+        tree.Adopt(pTree);
+        return tree;
     }
 
     /// <summary>The record, for the members of this class; valid while <see cref="Lease"/> is held.</summary>

@@ -71,6 +71,55 @@ public partial class Node
     }
 
     /// <summary>
+    /// Inserts a child carrying the three texts under <paramref name="key"/>, whatever the
+    /// identifier, as <see cref="Add(string, Item)"/> does with an item of those texts.
+    /// </summary>
+    /// <param name="key">The child's key.</param>
+    /// <param name="id">The child's identifier.</param>
+    /// <param name="name">The child's name.</param>
+    /// <param name="description">The child's description.</param>
+    /// <returns>A new borrowing handle on the child.</returns>
+    /// <exception cref="ArgumentNullException">An argument is null; nothing is inserted.</exception>
+    /// <exception cref="ArgumentException">
+    /// The key is present already (the message names it), or a text holds an unpaired
+    /// surrogate. The tree is unchanged.
+    /// </exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
+    public Node Add(string key, string id, string name, string description)
+    {
+        Argument.NotNull(key, nameof(key));
+        Argument.NotNull(id, nameof(id));
+        Argument.NotNull(name, nameof(name));
+        Argument.NotNull(description, nameof(description));
+        LiveCheck();
+        using var item = new Item(id, name, description);
+        return Add(key, item);
+    }
+
+    /// <summary>
+    /// Removes this node with its whole subtree from its parent. Every handle on a removed
+    /// record (this one, its descendants', their items') throws
+    /// <see cref="ObjectDisposedException"/> from then on; handles on the records that remain
+    /// stay valid.
+    /// </summary>
+    /// <exception cref="InvalidOperationException">The node is the root of its tree, which has no parent; nothing changes.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed already.</exception>
+    public void Remove()
+    {
+        using (Lease())
+        {
+            m_tree.Changed();
+            Ensure.Ok(NativeMethods.kal_node_remove(m_tree.TreePointer, m_pNode, out int boRemoved));
+            if (boRemoved == 0)
+            {
+                throw new InvalidOperationException("The root of a tree cannot be removed: it has no parent.");
+            }
+            m_tree.Removed();
+        }
+        GC.KeepAlive(this);
+    }
+
+    /// <summary>
     /// Moves the child under <paramref name="key"/>, with its subtree, to
     /// <paramref name="newParent"/> under <paramref name="newKey"/> (the same key when null),
     /// without copying: every handle on the moved records stays valid. Moving a child to this

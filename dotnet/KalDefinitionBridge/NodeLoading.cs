@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Text;
 using System.Threading;
 using System.Threading.Tasks;
 
@@ -23,7 +24,7 @@ public partial class Node
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
         using FileStream file = File.OpenRead(path);
-        return Loaded(settings, path, file, default);
+        return Loaded(settings, path, file, null, default);
     }
 
     /// <summary>
@@ -40,7 +41,7 @@ public partial class Node
     public static Node Load(Stream stream, DefinitionReadSettings? settings)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
-        return Loaded(settings, null, stream, default);
+        return Loaded(settings, null, stream, null, default);
     }
 
     /// <summary>
@@ -53,7 +54,7 @@ public partial class Node
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/> within the limits of <paramref name="settings"/> (null: none).</summary>
     public static Node Load(ReadOnlySpan<byte> document, DefinitionReadSettings? settings) =>
-        Loaded(settings, null, null, document);
+        Loaded(settings, null, null, null, document);
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/>.</summary>
     /// <exception cref="ArgumentNullException"><paramref name="document"/> is null.</exception>
@@ -81,7 +82,7 @@ public partial class Node
     public static Task<Node> LoadAsync(Stream stream) => LoadAsync(stream, null, CancellationToken.None);
 
     /// <summary>As <see cref="LoadAsync(Stream, CancellationToken)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
-    public static Task<Node> LoadAsync(Stream stream, DefinitionReadSettings? settings, CancellationToken cancellationToken)
+    public static Task<Node> LoadAsync(Stream stream, DefinitionReadSettings? settings, CancellationToken cancellationToken = default)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
         return LoadedAsync(stream, settings, cancellationToken);
@@ -115,20 +116,50 @@ public partial class Node
         return root;
     }
 
-    // A new tree from `stream`, or from `document` when there is no stream.
-    private static Node Loaded(DefinitionReadSettings? settings, string? fileName, Stream? stream, ReadOnlySpan<byte> document)
+    /// <summary>
+    /// Loads the document that <paramref name="text"/> holds into a new tree, as
+    /// <see cref="Load(Stream)"/> loads its UTF-8 form; an encoding the document declares is
+    /// read as in a stream, so it can only be UTF-8 (or none).
+    /// </summary>
+    /// <param name="text">The document.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="ArgumentNullException"><paramref name="text"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="text"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
+    public static Node Parse(string text) => Parse(text, null);
+
+    /// <summary>As <see cref="Parse(string)"/> within the limits of <paramref name="settings"/>.</summary>
+    /// <param name="text">The document.</param>
+    /// <param name="settings">The limits of the read; null for none.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="ArgumentNullException"><paramref name="text"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="text"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted, or it goes past a limit.</exception>
+    public static Node Parse(string text, DefinitionReadSettings? settings)
+    {
+        Argument.NotNull(text, nameof(text));
+        return Loaded(settings, null, null, text, default);
+    }
+
+    // A new tree from `stream`, `text` or else `document`.
+    private static Node Loaded(
+        DefinitionReadSettings? settings, string? fileName, Stream? stream, string? text, ReadOnlySpan<byte> document)
     {
         var root = new Node();
         try
         {
             using DocumentReader reader = root.ReaderOpen(settings);
-            if (stream is null)
+            if (stream is not null)
             {
-                FeedAll(document, reader);
+                FeedAll(stream, reader);
+            }
+            else if (text is not null)
+            {
+                FeedAll(text, reader);
             }
             else
             {
-                FeedAll(stream, reader);
+                FeedAll(document, reader);
             }
             reader.Finish(fileName);
         }
@@ -139,6 +170,42 @@ public partial class Node
         }
         return root;
     }
+
+    // Hands the text's UTF-8 form over a block at a time, until the reader has refused the
+    // input; no copy of the whole text is made.
+    private static unsafe void FeedAll(string text, DocumentReader reader)
+    {
+        Encoder encoder = StrictUtf8.GetEncoder();
+        byte[] block = new byte[DocumentBlock.Size];
+        fixed (char* pText = text)
+        fixed (byte* pBlock = block)
+        {
+            int at = 0;
+            bool completed;
+            do
+            {
+                int charsUsed;
+                int bytesUsed;
+                try
+                {
+                    encoder.Convert(pText + at, text.Length - at, pBlock, block.Length, flush: true, out charsUsed, out bytesUsed, out completed);
+                }
+                catch (EncoderFallbackException e)
+                {
+                    throw new ArgumentException($"The text holds an unpaired surrogate at index {at + e.Index}.", nameof(text), e);
+                }
+                at += charsUsed;
+                if (!reader.Feed(new ReadOnlySpan<byte>(block, 0, bytesUsed)))
+                {
+                    return;
+                }
+            }
+            while (!completed);
+        }
+    }
+
+    // Refuses an unpaired surrogate rather than putting a replacement character in its place.
+    private static readonly UTF8Encoding StrictUtf8 = new(encoderShouldEmitUTF8Identifier: false, throwOnInvalidBytes: true);
 
     // Reads the stream to its end, or until the reader has refused the input.
     private static void FeedAll(Stream stream, DocumentReader reader)

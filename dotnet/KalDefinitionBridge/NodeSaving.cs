@@ -14,7 +14,7 @@ public partial class Node
     /// flushed and renamed over the target, so after a failure the old file is as it was.
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
-    /// <exception cref="ArgumentException"><paramref name="path"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="ArgumentException"><paramref name="path"/> is empty, or holds an unpaired surrogate.</exception>
     /// <exception cref="DirectoryNotFoundException">A directory of the path does not exist.</exception>
     /// <exception cref="UnauthorizedAccessException">The file may not be written (a read-only file, one of another user, a directory).</exception>
     /// <exception cref="PathTooLongException">The path, or a name in it, is too long.</exception>
@@ -22,6 +22,10 @@ public partial class Node
     public unsafe void Save(string path)
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
+        if (path.Length == 0)
+        {
+            throw new ArgumentException("The path is empty.", nameof(path));
+        }
         FileCall(path, static (_, node, utf8, length) =>
         {
             Ensure.Ok(NativeMethods.kal_node_save_file(node, utf8, length));
