@@ -29,8 +29,7 @@ public class Item : IDisposable, IEquatable<Item>
     // The node that holds the item; zero for a free-standing item.
     private readonly IntPtr m_pNode;
     private long m_removalsSeen;
-    private readonly WalkBatch? m_batch;
-    private readonly int m_batchIndex;
+    private readonly BroughtTexts m_brought;
     private readonly bool m_boDelete;
 
     /// <summary>A new record with a copy of the texts of <paramref name="item"/>'s record; owning.</summary>
@@ -79,13 +78,12 @@ public class Item : IDisposable, IEquatable<Item>
     /// A borrowing handle on the item of the node at <paramref name="pNode"/>, there at removal
     /// count <paramref name="removalsSeen"/>, with the texts a walk brought along, if any.
     /// </summary>
-    internal Item(TreeOwner tree, IntPtr pNode, long removalsSeen, WalkBatch? batch, int batchIndex)
+    internal Item(TreeOwner tree, IntPtr pNode, long removalsSeen, in BroughtTexts brought)
     {
         m_owner = tree;
         m_pNode = pNode;
         m_removalsSeen = removalsSeen;
-        m_batch = batch;
-        m_batchIndex = batchIndex;
+        m_brought = brought;
         m_boDelete = false;
     }
 
@@ -175,7 +173,7 @@ public class Item : IDisposable, IEquatable<Item>
     // What tells records of one owner apart: the node for a node's item, else the item.
     private IntPtr Identity => m_pNode != IntPtr.Zero ? m_pNode : m_pItem;
 
-    private string TextGet(ItemField field) => ItemTexts.Brought(m_owner, m_batch, m_batchIndex, field) ?? RecordText(field);
+    private string TextGet(ItemField field) => ItemTexts.Brought(m_owner, m_brought, field) ?? RecordText(field);
 
     private string RecordText(ItemField field)
     {

@@ -30,8 +30,7 @@ public partial class Node : IDisposable, IEquatable<Node>
     // The tree's removal count when the record was last known to be there.
     private long m_removalsSeen;
     // The texts a walk brought along with the record, while the tree is unchanged.
-    private readonly WalkBatch? m_batch;
-    private readonly int m_batchIndex;
+    private readonly BroughtTexts m_brought;
 
     /// <summary>A new, empty root; owning.</summary>
     public Node()
@@ -56,12 +55,11 @@ public partial class Node : IDisposable, IEquatable<Node>
         m_removalsSeen = tree.Removals;
     }
 
-    /// <summary>As above, for a node a walk handed out in <paramref name="batch"/>.</summary>
-    internal Node(TreeOwner tree, IntPtr pNode, WalkBatch batch, int batchIndex)
+    /// <summary>As above, for a node a walk handed out with the texts it brought along.</summary>
+    internal Node(TreeOwner tree, IntPtr pNode, in BroughtTexts brought)
         : this(tree, pNode)
     {
-        m_batch = batch;
-        m_batchIndex = batchIndex;
+        m_brought = brought;
     }
 
     /// <summary>A new borrowing handle on the node's own item.</summary>
@@ -69,7 +67,7 @@ public partial class Node : IDisposable, IEquatable<Node>
     {
         // The item handle finds its record from the node when it is used.
         LiveCheck();
-        var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_batch, m_batchIndex);
+        var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_brought);
         GC.KeepAlive(this);
         return handle;
     }
@@ -186,7 +184,7 @@ public partial class Node : IDisposable, IEquatable<Node>
             return "(removed or disposed)";
         }
         // A borrowing handle: its Dispose releases nothing, and item() would throw.
-        using var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_batch, m_batchIndex);
+        using var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_brought);
         string id = handle.IdShown();
         GC.KeepAlive(this);
         string children = count == 1 ? "1 child" : $"{count} children";

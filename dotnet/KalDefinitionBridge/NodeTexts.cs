@@ -48,7 +48,7 @@ public partial class Node
         set => TextSet(ItemField.Description, value);
     }
 
-    private string TextGet(ItemField field) => ItemTexts.Brought(m_tree, m_batch, m_batchIndex, field) ?? RecordText(field);
+    private string TextGet(ItemField field) => ItemTexts.Brought(m_tree, m_brought, field) ?? RecordText(field);
 
     private string RecordText(ItemField field)
     {
