@@ -16,30 +16,30 @@ namespace kal::definition {
 
 class TreeWalk {
  public:
-  enum class Event { Enter, Leave };
+  enum class Event { kEnter, kLeave };
 
   struct Step {
-    Event m_event = Event::Enter;
+    Event m_event = Event::kEnter;
     const std::string* m_pKey = nullptr;  // the node's key in its parent; null for the top
     const Node* m_pNode = nullptr;
     std::size_t m_depth = 0;  // levels below the top
   };
 
-  explicit TreeWalk(const Node& top) : m_step{Event::Enter, nullptr, &top, 0} {}
+  explicit TreeWalk(const Node& top) : m_step{Event::kEnter, nullptr, &top, 0} {}
 
   // Moves to the next step: the first call enters the top, the last true one leaves it.
   bool boNext() {
     switch (m_next) {
-      case Next::TopEnter:
-        m_next = Next::Walk;
+      case Next::kTopEnter:
+        m_next = Next::kWalk;
         vEntered(top());
         return true;
-      case Next::LeafLeave:
+      case Next::kLeafLeave:
         // A node without children is left straight after it was entered; it has no frame.
-        m_next = Next::Walk;
-        m_step.m_event = Event::Leave;
+        m_next = Next::kWalk;
+        m_step.m_event = Event::kLeave;
         return true;
-      case Next::Walk:
+      case Next::kWalk:
         break;
     }
     if (m_frames.empty()) {
@@ -48,11 +48,11 @@ class TreeWalk {
     Frame& frame = m_frames.back();
     if (frame.m_next != frame.m_end) {
       const auto& [sKey, child] = *frame.m_next++;
-      m_step = {Event::Enter, &sKey, &child, m_frames.size()};
+      m_step = {Event::kEnter, &sKey, &child, m_frames.size()};
       vEntered(child);
       return true;
     }
-    m_step = {Event::Leave, frame.m_pKey, frame.m_pNode, m_frames.size() - 1};
+    m_step = {Event::kLeave, frame.m_pKey, frame.m_pNode, m_frames.size() - 1};
     m_frames.pop_back();
     return true;
   }
@@ -68,7 +68,7 @@ class TreeWalk {
   // After an Enter: the entered node's children are passed over, the next step leaves it.
   // After a Leave it does nothing.
   void vChildrenSkip() {
-    if (m_step.m_event == Event::Enter && m_next == Next::Walk) {
+    if (m_step.m_event == Event::kEnter && m_next == Next::kWalk) {
       Frame& entered = m_frames.back();
       entered.m_next = entered.m_end;
     }
@@ -82,7 +82,7 @@ class TreeWalk {
     Node::Children::const_iterator m_end;
   };
 
-  enum class Next { TopEnter, LeafLeave, Walk };
+  enum class Next { kTopEnter, kLeafLeave, kWalk };
 
   const Node& top() const { return *m_step.m_pNode; }
 
@@ -90,7 +90,7 @@ class TreeWalk {
   void vEntered(const Node& node) {
     const Node::Children& children = node.children();
     if (children.empty()) {
-      m_next = Next::LeafLeave;
+      m_next = Next::kLeafLeave;
     } else {
       m_frames.push_back({m_step.m_pKey, &node, children.begin(), children.end()});
     }
@@ -98,7 +98,7 @@ class TreeWalk {
 
   Step m_step;
   std::vector<Frame> m_frames;
-  Next m_next = Next::TopEnter;
+  Next m_next = Next::kTopEnter;
 };
 
 }  // namespace kal::definition

@@ -20,11 +20,20 @@ dotnet build "$solution" -c Release --nologo -v q
 dotnet build "$kal_root/dotnet/KalDefinitionBridge.Benchmarks" -c Release -t:Compile --nologo -v q
 "$suite/net10.0/KalDefinitionBridge.Tests" -noColor
 
-# Mono 6.8 now and then aborts (SIGABRT) while it shuts down, after the runner has written its
-# summary, on a timer the runner left on the thread pool: then the summary decides.
-mono_log="$kal_root/build/mono-suite.log"
+# Mono 6.8 now and then aborts (SIGABRT, "Assertion at object.c:585 ... ThreadAbortException")
+# while it shuts down, after the runner has written its summary: xunit.v3's in-process runner
+# queues a wait for foreground threads on the thread pool as it ends, whose Task.Delay makes the
+# process's first timer while Mono is shutting down, and Mono cannot initialise a class then.
+# The abort is not this library's: the same runner aborts the same way (the same frames) on a
+# suite that never loads it, and not once when a test has made a timer before. Then the summary
+# decides. Mono runs in a folder of its own, where the crash reports it writes stay.
+mono_folder="$kal_root/build/mono"
+mono_log="$mono_folder/suite.log"
+rm -rf "$mono_folder"
+mkdir -p "$mono_folder"
 mono_status=0
-mono "$suite/net48/KalDefinitionBridge.Tests.exe" -noColor 2>&1 | tee "$mono_log" || mono_status=$?
+(cd "$mono_folder" && mono "$suite/net48/KalDefinitionBridge.Tests.exe" -noColor) 2>&1 | tee "$mono_log" ||
+  mono_status=$?
 if [ "$mono_status" -ne 0 ]; then
   if [ "$mono_status" -eq 134 ] && grep -qE "Total: [0-9]+, Errors: 0, Failed: 0," "$mono_log"; then
     echo "Mono aborted on its way out after every test had passed; see $mono_log" >&2

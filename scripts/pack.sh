@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The package: `bash scripts/pack.sh FEED` makes the NuGet package KalDefinitionBridge and its
-# symbol package in the folder FEED, a local feed, and prints the package's path. It sets up,
-# builds the native library for each runtime the package serves (build/release for linux-x64,
-# and only the library in the cross builds build/linux-arm64 and build/windows), and packs the
-# assembly with them. The build's output goes to standard error, so standard output carries
-# only the path.
+# symbol package in the folder FEED, a local feed, and prints the package's version (the package
+# is FEED/KalDefinitionBridge.<version>.nupkg). It sets up, builds the native library for each
+# runtime the package serves (build/release for linux-x64, and only the library in the cross
+# builds build/linux-arm64 and build/windows), and packs the assembly with them. The build's
+# output goes to standard error, so standard output carries only the version:
+# version=$(bash scripts/pack.sh FEED).
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: bash scripts/pack.sh FEED" >&2
@@ -22,5 +23,4 @@ project="$kal_root/dotnet/KalDefinitionBridge/KalDefinitionBridge.csproj"
   kal_build windows windows-native
   dotnet pack "$project" -c Release --nologo -v q -o "$feed"
 } >&2
-version=$(dotnet msbuild "$project" -t:KalVersionFromCommit -getProperty:PackageVersion)
-echo "$feed/KalDefinitionBridge.$version.nupkg"
+dotnet msbuild "$project" -t:KalVersionFromCommit -getProperty:PackageVersion

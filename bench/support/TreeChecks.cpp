@@ -18,7 +18,7 @@ std::string sLastReachedId(const Node& root) {
   std::size_t deepest = 0;
   for (TreeWalk walk(root); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::Enter && step.m_depth >= deepest) {
+    if (step.m_event == TreeWalk::Event::kEnter && step.m_depth >= deepest) {
       deepest = step.m_depth;
       pLast = step.m_pNode;
     }

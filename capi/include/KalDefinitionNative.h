@@ -112,6 +112,12 @@ typedef struct kal_walk kal_walk;
 typedef int32_t kal_field;
 enum { KAL_FIELD_ID = 0, KAL_FIELD_NAME = 1, KAL_FIELD_DESCRIPTION = 2 };
 
+/* The library's version, the product's (version.txt of the source tree it was built from, as
+ * "0.1.0"), UTF-8, with its length in *length (`length` may be null). A host checks it against
+ * the version it was built for before it calls anything else. Never fails. The text belongs to
+ * the library, stays valid while it is loaded, and is followed by a zero byte. */
+KAL_NATIVE_API const char* kal_version(int32_t* length);
+
 /* The message of the calling thread's last failure, UTF-8, with its length in *length
  * (`length` may be null); empty before any failure. Never fails. The text belongs to the
  * library and stays valid until the thread's next failing call. */

@@ -26,7 +26,7 @@ void vSubtreeCopy(const Node& source, Node& copy) {
   std::vector<Node*> levels;
   for (TreeWalk walk(source); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event != TreeWalk::Event::Enter) {
+    if (step.m_event != TreeWalk::Event::kEnter) {
       continue;
     }
     levels.resize(step.m_depth);
@@ -57,7 +57,7 @@ bool boSubtreesEqual(const Node& a, const Node& b) {
     if (stepA.m_event != stepB.m_event || stepA.m_depth != stepB.m_depth) {
       return false;
     }
-    if (stepA.m_event == TreeWalk::Event::Enter &&
+    if (stepA.m_event == TreeWalk::Event::kEnter &&
         ((stepA.m_depth > 0 && *stepA.m_pKey != *stepB.m_pKey) ||
          stepA.m_pNode->item() != stepB.m_pNode->item())) {
       return false;

@@ -23,7 +23,7 @@ namespace {
 std::vector<const kal::definition::Node*> subtreeNodes(const kal::definition::Node& top) {
   std::vector<const kal::definition::Node*> nodes;
   for (kal::definition::TreeWalk walk(top); walk.boNext();) {
-    if (walk.step().m_event == kal::definition::TreeWalk::Event::Enter) {
+    if (walk.step().m_event == kal::definition::TreeWalk::Event::kEnter) {
       nodes.push_back(walk.step().m_pNode);
     }
   }

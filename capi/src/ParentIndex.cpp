@@ -42,7 +42,7 @@ void ParentIndex::vBuild(Node& root) {
   m_entries.clear();
   for (TreeWalk walk(root); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::Enter && step.m_depth > 0) {
+    if (step.m_event == TreeWalk::Event::kEnter && step.m_depth > 0) {
       // The walk only reads; the table hands the parent out for changes.
       m_entries.emplace(step.m_pNode, Entry{const_cast<Node*>(walk.pParentGet()), step.m_pKey});
     }

@@ -40,7 +40,7 @@ struct Walk {
       return pPending;
     }
     while (m_walk.boNext()) {
-      if (m_walk.step().m_event == TreeWalk::Event::Enter) {
+      if (m_walk.step().m_event == TreeWalk::Event::kEnter) {
         return m_walk.step().m_pNode;
       }
     }

@@ -55,18 +55,18 @@ public class Item : IDisposable, IEquatable<Item>
 
     /// <summary>
     /// A new record holding the three texts; owning. The texts are converted in the order
-    /// <paramref name="Description"/>, <paramref name="Name"/>, <paramref name="Id"/>.
+    /// <paramref name="description"/>, <paramref name="name"/>, <paramref name="id"/>.
     /// </summary>
     /// <exception cref="ArgumentNullException">A text is null.</exception>
     /// <exception cref="ArgumentException">A text holds an unpaired surrogate.</exception>
-    public unsafe Item(string Id, string Name, string Description)
+    public unsafe Item(string id, string name, string description)
     {
         var owner = new ItemOwner();
         IntPtr record;
-        fixed (char* pId = Id, pName = Name, pDescription = Description)
+        fixed (char* pId = id, pName = name, pDescription = description)
         {
             Ensure.Ok(NativeMethods.kal_item_create(
-                pId, HostText.Length(Id), pName, HostText.Length(Name), pDescription, HostText.Length(Description),
+                pId, HostText.Length(id), pName, HostText.Length(name), pDescription, HostText.Length(description),
                 out record));
         }
         m_owner = owner;

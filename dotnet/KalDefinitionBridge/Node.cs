@@ -102,22 +102,22 @@ public partial class Node : IDisposable, IEquatable<Node>
 
     /// <summary>
     /// As <see cref="nodeAdd(Item)"/> with a temporary item made from the three texts
-    /// (converted <paramref name="sDescription"/>, <paramref name="sName"/>, <paramref name="sId"/>),
+    /// (converted <paramref name="description"/>, <paramref name="name"/>, <paramref name="id"/>),
     /// which is released before the call returns; never returns null.
     /// </summary>
     /// <exception cref="ArgumentNullException">A text is null; nothing is inserted.</exception>
     /// <exception cref="ArgumentException">A text holds an unpaired surrogate, or the key is present already.</exception>
-    public unsafe Node nodeAdd(string sId, string sName, string sDescription)
+    public unsafe Node nodeAdd(string id, string name, string description)
     {
         var child = new Node(m_tree, IntPtr.Zero);
         using (Lease())
         {
             m_tree.Changed();
-            fixed (char* pId = sId, pName = sName, pDescription = sDescription)
+            fixed (char* pId = id, pName = name, pDescription = description)
             {
                 Ensure.Ok(NativeMethods.kal_node_add_texts(
-                    m_tree.TreePointer, m_pNode, pId, HostText.Length(sId), pName, HostText.Length(sName), pDescription,
-                    HostText.Length(sDescription), out child.m_pNode));
+                    m_tree.TreePointer, m_pNode, pId, HostText.Length(id), pName, HostText.Length(name), pDescription,
+                    HostText.Length(description), out child.m_pNode));
             }
         }
         GC.KeepAlive(this);
@@ -126,18 +126,18 @@ public partial class Node : IDisposable, IEquatable<Node>
 
     /// <summary>
     /// The first node, this one or below it breadth-first, whose identifier equals
-    /// <paramref name="sId"/>; null when none does or <paramref name="sId"/> is null.
+    /// <paramref name="id"/>; null when none does or <paramref name="id"/> is null.
     /// </summary>
-    public unsafe Node? nodeByIdGet(string? sId)
+    public unsafe Node? nodeByIdGet(string? id)
     {
         Node? found = null;
         using (Lease())
         {
-            if (sId is not null)
+            if (id is not null)
             {
-                fixed (char* pId = sId)
+                fixed (char* pId = id)
                 {
-                    Ensure.Ok(NativeMethods.kal_node_find(m_tree.TreePointer, m_pNode, pId, sId.Length, out IntPtr pFound));
+                    Ensure.Ok(NativeMethods.kal_node_find(m_tree.TreePointer, m_pNode, pId, id.Length, out IntPtr pFound));
                     found = pFound == IntPtr.Zero ? null : new Node(m_tree, pFound);
                 }
             }

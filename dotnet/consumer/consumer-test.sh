@@ -5,15 +5,16 @@
 # a version of its own, the symbol package), then creates new console projects that reference
 # the package from that feed, and builds and runs them: net10.0 on Linux, net48 under Mono, and
 # net10.0 published self-contained for win-x64 under Wine. A build for a runtime the package
-# has no library for must stop with an error that names the ones it has.
+# has no library for must stop with an error that names the ones it has. Then the README's
+# first day as a newcomer takes it, on an empty package cache and the default feed: its
+# nuget.config, projects for net8.0 and net48, its sample built and run.
 # The consumers' own package cache keeps an earlier package from being used.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 work="$kal_root/build/package-consumer"
 rm -rf "$work"
-package=$(bash "$kal_root/scripts/pack.sh" "$work/feed")
-version=${package##*/KalDefinitionBridge.}
-version=${version%.nupkg}
+version=$(bash "$kal_root/scripts/pack.sh" "$work/feed")
+package="$work/feed/KalDefinitionBridge.$version.nupkg"
 export NUGET_PACKAGES="$work/packages"
 
 unpacked="$work/unpacked"
@@ -98,26 +99,47 @@ sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</
   done &&
   mono bin/Release/net48/Consumer.exe)
 
-# The README's C# sample, as a reader copies it, compiles for net10.0 and for net48 alike.
-readme_sample() {
-  awk '/^## C# in five minutes/ { section = 1 }
-    section && /^```csharp$/ { sample = 1; next }
-    sample && /^```$/ { exit }
-    sample' "$kal_root/README.md"
+# The README's first day, step by step as a newcomer takes it, on a package cache that starts
+# empty: its nuget.config (the feed beside the default sources, from which the packages the
+# projects need besides come), console projects changed to net8.0 and to net48 as it says, the
+# package added by its version and with --prerelease, and its C# sample built and run in both.
+readme_block() { # readme_block LANGUAGE N: the N-th block of LANGUAGE in "C# in five minutes"
+  awk -v fence="\`\`\`$1" -v wanted="$2" '/^## / { section = ($0 == "## C# in five minutes") }
+    section && $0 == fence { count++; block = (count == wanted); next }
+    block && /^```$/ { exit }
+    block' "$kal_root/README.md"
 }
-[ -n "$(readme_sample)" ] || { echo "README.md has no C# sample" >&2; exit 1; }
-consumer_make readme-sample
-readme_sample >"$work/readme-sample/Program.cs"
-(cd "$work/readme-sample" &&
-  dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
-  dotnet build -c Release --nologo -v q >/dev/null)
-consumer_make readme-sample-net48
-readme_sample >"$work/readme-sample-net48/Program.cs"
-sed -i -e 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net48</TargetFramework><PlatformTarget>x64</PlatformTarget><LangVersion>latest</LangVersion><Nullable>enable</Nullable>|' \
-  -e 's|<ImplicitUsings>enable</ImplicitUsings>||' "$work/readme-sample-net48/Consumer.csproj"
-(cd "$work/readme-sample-net48" &&
-  dotnet add package Microsoft.NETFramework.ReferenceAssemblies --version 1.0.3 >/dev/null &&
-  dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
-  dotnet build -c Release --nologo -v q >/dev/null)
+for block in "xml 1" "xml 2" "csharp 1"; do
+  [ -n "$(readme_block $block)" ] || { echo "README.md lacks its $block block" >&2; exit 1; }
+done
+first_day() { # first_day NAME: a new console project with the README's nuget.config and sample
+  local project="$work/$1"
+  dotnet new console --output "$project" --name Colours >/dev/null
+  readme_block xml 1 | sed "s|FEED|$work/feed|" >"$project/nuget.config"
+  readme_block csharp 1 >"$project/Program.cs"
+}
+(
+  export NUGET_PACKAGES="$work/first-day-packages"
+  first_day first-day-net8.0
+  sed -i 's|<TargetFramework>net10.0</TargetFramework>|<TargetFramework>net8.0</TargetFramework>|' \
+    "$work/first-day-net8.0/Colours.csproj"
+  # The .NET 8 program runs on the newest runtime there is.
+  (cd "$work/first-day-net8.0" &&
+    dotnet add package KalDefinitionBridge --version "$version" >/dev/null &&
+    dotnet build --nologo -v q >/dev/null &&
+    DOTNET_ROLL_FORWARD=Major dotnet bin/Debug/net8.0/Colours.dll >/dev/null)
+
+  first_day first-day-net48
+  properties="$(readme_block xml 2)" awk \
+    '/<TargetFramework>net10.0<\/TargetFramework>/ { print ENVIRON["properties"]; next } { print }' \
+    "$work/first-day-net48/Colours.csproj" >"$work/first-day-net48/Colours.csproj.new"
+  mv "$work/first-day-net48/Colours.csproj.new" "$work/first-day-net48/Colours.csproj"
+  (cd "$work/first-day-net48" &&
+    dotnet add package KalDefinitionBridge --prerelease >/dev/null &&
+    grep -qF "Include=\"KalDefinitionBridge\" Version=\"$version\"" Colours.csproj &&
+    dotnet build --nologo -v q >/dev/null &&
+    mono bin/Debug/net48/Colours.exe >/dev/null)
+)
+echo "first day: the README's steps restore, build and run for net8.0 and net48 on an empty package cache"
 
 bash "$kal_root/dotnet/consumer/reproducible-test.sh"

@@ -34,7 +34,7 @@ Node& nodeOf(kal_node* node) {
 std::vector<kal_node*> nodesOf(const Tree& tree) {
   std::vector<kal_node*> nodes;
   for (kal::definition::TreeWalk walk(nodeOf(tree.root())); walk.boNext();) {
-    if (walk.step().m_event == kal::definition::TreeWalk::Event::Enter) {
+    if (walk.step().m_event == kal::definition::TreeWalk::Event::kEnter) {
       nodes.push_back(reinterpret_cast<kal_node*>(const_cast<Node*>(walk.step().m_pNode)));
     }
   }

@@ -39,7 +39,7 @@ std::u16string keyOf(const Tree& tree, kal_node* node) {
 void vParentsCheck(const Tree& tree) {
   for (TreeWalk walk(recordOf(tree.root())); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event != TreeWalk::Event::Enter) {
+    if (step.m_event != TreeWalk::Event::kEnter) {
       continue;
     }
     auto* node = reinterpret_cast<kal_node*>(const_cast<kal::definition::Node*>(step.m_pNode));

@@ -99,7 +99,7 @@ std::vector<Visit> preOrder(kal_node* top, bool boSelf) {
   for (kal::definition::TreeWalk walk(*reinterpret_cast<kal::definition::Node*>(top));
        walk.boNext();) {
     const kal::definition::TreeWalk::Step& step = walk.step();
-    if (step.m_event == kal::definition::TreeWalk::Event::Enter && (boSelf || step.m_depth > 0)) {
+    if (step.m_event == kal::definition::TreeWalk::Event::kEnter && (boSelf || step.m_depth > 0)) {
       auto* node = reinterpret_cast<kal_node*>(const_cast<kal::definition::Node*>(step.m_pNode));
       visits.push_back({node, kal::str::to_utfWide(step.m_pNode->item().sIdGet()),
                         kal::str::to_utfWide(step.m_pNode->item().sNameGet()), true, true});

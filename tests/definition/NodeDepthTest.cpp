@@ -175,7 +175,7 @@ TEST_P(NodeDepthTest, IsWalkedWithoutRecursion) {
   vOnSmallStack([&] {
     for (TreeWalk walk(*m_tree.pRoot); walk.boNext();) {
       const TreeWalk::Step& step = walk.step();
-      if (step.m_event == TreeWalk::Event::Enter) {
+      if (step.m_event == TreeWalk::Event::kEnter) {
         ASSERT_EQ(step.m_depth, open);
         ++open;
         boLastEntered = boLastEntered || step.m_pNode == m_tree.pLast;

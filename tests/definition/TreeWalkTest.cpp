@@ -35,7 +35,7 @@ class TreeWalkTest : public testing::Test {
     for (TreeWalk walk(m_root); walk.boNext();) {
       const TreeWalk::Step& step = walk.step();
       const std::string sKey = step.m_pKey == nullptr ? "-" : *step.m_pKey;
-      const bool boEnter = step.m_event == TreeWalk::Event::Enter;
+      const bool boEnter = step.m_event == TreeWalk::Event::kEnter;
       steps += (boEnter ? "+" : "-") + sKey + "@" + std::to_string(step.m_depth);
       if (walk.pParentGet() != nullptr) {
         steps += "<" + walk.pParentGet()->item().sIdGet();
@@ -78,12 +78,12 @@ TEST(TreeWalkLeafTest, ALoneNodeIsEnteredAndLeft) {
   const Node leaf;
   TreeWalk walk(leaf);
   ASSERT_TRUE(walk.boNext());
-  EXPECT_EQ(walk.step().m_event, TreeWalk::Event::Enter);
+  EXPECT_EQ(walk.step().m_event, TreeWalk::Event::kEnter);
   EXPECT_EQ(walk.step().m_pNode, &leaf);
   EXPECT_EQ(walk.step().m_pKey, nullptr);
   EXPECT_EQ(walk.pParentGet(), nullptr);
   ASSERT_TRUE(walk.boNext());
-  EXPECT_EQ(walk.step().m_event, TreeWalk::Event::Leave);
+  EXPECT_EQ(walk.step().m_event, TreeWalk::Event::kLeave);
   EXPECT_EQ(walk.step().m_pNode, &leaf);
   EXPECT_FALSE(walk.boNext());
   EXPECT_FALSE(walk.boNext());

@@ -28,12 +28,12 @@ inline std::string treePicture(const kal::definition::Node& root,
   for (TreeWalk walk(root); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
     if (step.m_pNode == pLeftOut) {
-      if (step.m_event == TreeWalk::Event::Enter) {
+      if (step.m_event == TreeWalk::Event::kEnter) {
         walk.vChildrenSkip();
       }
       continue;
     }
-    if (step.m_event == TreeWalk::Event::Leave) {
+    if (step.m_event == TreeWalk::Event::kLeave) {
       sPicture += ')';
       continue;
     }

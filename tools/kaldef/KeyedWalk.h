@@ -19,7 +19,7 @@ void vKeyedWalk(const definition::Node& top, std::vector<const std::string*> key
   const std::size_t topDepth = keys.size();
   for (definition::TreeWalk walk(top); walk.boNext();) {
     const definition::TreeWalk::Step& step = walk.step();
-    if (step.m_event != definition::TreeWalk::Event::Enter) {
+    if (step.m_event != definition::TreeWalk::Event::kEnter) {
       continue;
     }
     if (step.m_depth > 0) {

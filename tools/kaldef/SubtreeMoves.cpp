@@ -28,7 +28,7 @@ std::size_t subtreeHash(const definition::Node& top) {
   std::size_t hash = 0;
   for (TreeWalk walk(top); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::Enter) {
+    if (step.m_event == TreeWalk::Event::kEnter) {
       open.push_back(itemHash(step.m_pNode->item()));
       continue;
     }

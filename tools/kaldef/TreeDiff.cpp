@@ -34,7 +34,7 @@ void vPairWalk(const definition::Node& before, const definition::Node& after, Vi
     keys.push_back(&entry.first);
     for (TreeWalk walk(entry.second); walk.boNext();) {
       const TreeWalk::Step& step = walk.step();
-      if (step.m_event == TreeWalk::Event::Leave) {
+      if (step.m_event == TreeWalk::Event::kLeave) {
         continue;
       }
       if (step.m_depth > 0) {
@@ -49,7 +49,7 @@ void vPairWalk(const definition::Node& before, const definition::Node& after, Vi
   };
   for (TreeWalk walk(before); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::Leave) {
+    if (step.m_event == TreeWalk::Event::kLeave) {
       for (Open& rest = open.back(); rest.m_next != rest.m_end; ++rest.m_next) {
         vAfterOnlyWalk(*rest.m_next);
       }

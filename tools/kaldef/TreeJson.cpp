@@ -14,7 +14,7 @@ void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::s
   for (TreeWalk walk(top); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
     const definition::Node& node = *step.m_pNode;
-    if (step.m_event == TreeWalk::Event::Leave) {
+    if (step.m_event == TreeWalk::Event::kLeave) {
       if (!node.children().empty()) {
         out += '\n';
         vIndentAppend(out, step.m_depth);

@@ -9,7 +9,7 @@ namespace kal::tools {
 void vTreeOutlineAppend(std::string& out, const definition::Node& top, const std::string* pTopKey) {
   for (definition::TreeWalk walk(top); walk.boNext();) {
     const definition::TreeWalk::Step& step = walk.step();
-    if (step.m_event != definition::TreeWalk::Event::Enter) {
+    if (step.m_event != definition::TreeWalk::Event::kEnter) {
       continue;
     }
     const std::string* const pKey = step.m_depth == 0 ? pTopKey : step.m_pKey;

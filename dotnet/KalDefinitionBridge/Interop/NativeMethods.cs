@@ -21,6 +21,9 @@ internal static unsafe partial class NativeMethods
     internal const string Library = "KalDefinitionNative";
 
     [DllImport(Library, ExactSpelling = true)]
+    internal static extern byte* kal_version(out int length);
+
+    [DllImport(Library, ExactSpelling = true)]
     internal static extern byte* kal_last_error_message(out int length);
 
     [DllImport(Library, ExactSpelling = true)]

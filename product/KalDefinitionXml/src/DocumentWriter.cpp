@@ -198,7 +198,7 @@ class DocumentWriter {
   void vWalkStepAppend(const TreeWalk::Step& step) {
     const Node& node = *step.m_pNode;
     const bool boLeaf = node.children().empty();
-    if (step.m_event == TreeWalk::Event::Enter) {
+    if (step.m_event == TreeWalk::Event::kEnter) {
       m_textNext = 0;
       m_textCount = 0;
       if (step.m_depth > 0) {

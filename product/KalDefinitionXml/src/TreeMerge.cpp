@@ -28,7 +28,7 @@ void vTreeMerge(Node& target, Node&& source, std::size_t depth) {
   open.reserve(depth + 1);
   for (TreeWalk walk(source); walk.boNext();) {
     const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::Leave) {
+    if (step.m_event == TreeWalk::Event::kLeave) {
       if (open.size() == step.m_depth + 1) {
         open.pop_back();
       }
