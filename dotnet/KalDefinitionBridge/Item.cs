@@ -33,7 +33,9 @@ public class Item : IDisposable, IEquatable<Item>
     private readonly bool m_boDelete;
 
     /// <summary>A new record with a copy of the texts of <paramref name="item"/>'s record; owning.</summary>
+    /// <param name="item">The item whose texts are copied: free-standing or a node's.</param>
     /// <exception cref="NullReferenceException"><paramref name="item"/> is null.</exception>
+    /// <exception cref="ObjectDisposedException"><paramref name="item"/>'s record was released, or its node removed.</exception>
     public Item(Item item)
     {
         var owner = new ItemOwner();
@@ -57,6 +59,9 @@ public class Item : IDisposable, IEquatable<Item>
     /// A new record holding the three texts; owning. The texts are converted in the order
     /// <paramref name="description"/>, <paramref name="name"/>, <paramref name="id"/>.
     /// </summary>
+    /// <param name="id">The identifier.</param>
+    /// <param name="name">The name.</param>
+    /// <param name="description">The description.</param>
     /// <exception cref="ArgumentNullException">A text is null.</exception>
     /// <exception cref="ArgumentException">A text holds an unpaired surrogate.</exception>
     public unsafe Item(string id, string name, string description)
@@ -87,7 +92,9 @@ public class Item : IDisposable, IEquatable<Item>
         m_boDelete = false;
     }
 
-    /// <summary>The record's identifier; never null. A write that throws leaves the text unchanged.</summary>
+    /// <summary>The record's identifier. A write that throws leaves the text unchanged.</summary>
+    /// <value>The identifier; never null.</value>
+    /// <exception cref="ObjectDisposedException">The record was released, or its node removed.</exception>
     /// <exception cref="ArgumentNullException">The value written is null.</exception>
     /// <exception cref="ArgumentException">
     /// The value written holds an unpaired surrogate, or the record holds text that is not UTF-8.
@@ -99,6 +106,12 @@ public class Item : IDisposable, IEquatable<Item>
     }
 
     /// <summary>The record's name; as <see cref="Id"/>.</summary>
+    /// <value>The name; never null.</value>
+    /// <exception cref="ObjectDisposedException">The record was released, or its node removed.</exception>
+    /// <exception cref="ArgumentNullException">The value written is null.</exception>
+    /// <exception cref="ArgumentException">
+    /// The value written holds an unpaired surrogate, or the record holds text that is not UTF-8.
+    /// </exception>
     public string Name
     {
         get => TextGet(ItemField.Name);
@@ -106,6 +119,12 @@ public class Item : IDisposable, IEquatable<Item>
     }
 
     /// <summary>The record's description; as <see cref="Id"/>.</summary>
+    /// <value>The description; never null.</value>
+    /// <exception cref="ObjectDisposedException">The record was released, or its node removed.</exception>
+    /// <exception cref="ArgumentNullException">The value written is null.</exception>
+    /// <exception cref="ArgumentException">
+    /// The value written holds an unpaired surrogate, or the record holds text that is not UTF-8.
+    /// </exception>
     public string Description
     {
         get => TextGet(ItemField.Description);
@@ -116,24 +135,34 @@ public class Item : IDisposable, IEquatable<Item>
     internal IntPtr RecordPointer => m_pItem != IntPtr.Zero ? m_pItem : m_pItem = NativeMethods.kal_node_item(m_pNode);
 
     /// <summary>The identifier, for a person to read.</summary>
+    /// <returns>The identifier, or what stands for it.</returns>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
     /// that is not UTF-8 "(identifier not UTF-8)".
     /// </remarks>
     public override string ToString() => IdShown();
 
-    /// <summary>True when <paramref name="other"/> is a handle on the same record.</summary>
+    /// <summary>Whether <paramref name="other"/> is a handle on the same record.</summary>
+    /// <param name="other">Another item handle, or null.</param>
+    /// <returns>True when both handles are on one record; false for null, and once the records are gone.</returns>
+    /// <remarks>Never throws.</remarks>
     public bool Equals(Item? other) =>
         other is not null && ReferenceEquals(m_owner, other.m_owner) && Identity == other.Identity
         && (m_pNode == IntPtr.Zero || m_owner.SameRecord(m_pNode, m_removalsSeen, other.m_removalsSeen));
 
-    /// <summary>True when <paramref name="obj"/> is an item handle on the same record.</summary>
+    /// <summary>Whether <paramref name="obj"/> is an item handle on the same record.</summary>
+    /// <param name="obj">Any object, or null.</param>
+    /// <returns>True when <paramref name="obj"/> is an <see cref="Item"/> on the same record.</returns>
+    /// <remarks>Never throws.</remarks>
     public override bool Equals(object? obj) => Equals(obj as Item);
 
-    /// <summary>The same for every handle on one record.</summary>
+    /// <summary>A hash code, the same for every handle on one record.</summary>
+    /// <returns>The hash code.</returns>
+    /// <remarks>Never throws.</remarks>
     public override int GetHashCode() => Identity.GetHashCode();
 
     /// <summary>Releases an owned record on the first call; does nothing for a borrowing handle.</summary>
+    /// <remarks>Never throws; later calls do nothing.</remarks>
     public void Dispose()
     {
         Dispose(true);

@@ -33,6 +33,7 @@ public partial class Node : IDisposable, IEquatable<Node>
     private readonly BroughtTexts m_brought;
 
     /// <summary>A new, empty root; owning.</summary>
+    /// <exception cref="OutOfMemoryException">The native tree could not be made.</exception>
     public Node()
         : this(TreeCreate())
     {
@@ -63,6 +64,8 @@ public partial class Node : IDisposable, IEquatable<Node>
     }
 
     /// <summary>A new borrowing handle on the node's own item.</summary>
+    /// <returns>The item handle; disposing it releases nothing.</returns>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public Item item()
     {
         // The item handle finds its record from the node when it is used.
@@ -77,7 +80,10 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// identifier, and returns a borrowing handle on it; null for a null item. On any failure
     /// the tree is unchanged.
     /// </summary>
+    /// <param name="item">The item whose texts the child carries, or null.</param>
+    /// <returns>A new borrowing handle on the child; null when <paramref name="item"/> is null.</returns>
     /// <exception cref="ArgumentException">The key is present already; the message names it.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     [return: NotNullIfNotNull(nameof(item))]
     public Node? nodeAdd(Item? item)
     {
@@ -105,8 +111,13 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// (converted <paramref name="description"/>, <paramref name="name"/>, <paramref name="id"/>),
     /// which is released before the call returns; never returns null.
     /// </summary>
+    /// <param name="id">The child's identifier, which is its key.</param>
+    /// <param name="name">The child's name.</param>
+    /// <param name="description">The child's description.</param>
+    /// <returns>A new borrowing handle on the child.</returns>
     /// <exception cref="ArgumentNullException">A text is null; nothing is inserted.</exception>
     /// <exception cref="ArgumentException">A text holds an unpaired surrogate, or the key is present already.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public unsafe Node nodeAdd(string id, string name, string description)
     {
         var child = new Node(m_tree, IntPtr.Zero);
@@ -128,6 +139,10 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// The first node, this one or below it breadth-first, whose identifier equals
     /// <paramref name="id"/>; null when none does or <paramref name="id"/> is null.
     /// </summary>
+    /// <param name="id">The identifier looked for, compared byte for byte in UTF-8; or null.</param>
+    /// <returns>A new borrowing handle on the node found, or null.</returns>
+    /// <exception cref="ArgumentException"><paramref name="id"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public unsafe Node? nodeByIdGet(string? id)
     {
         Node? found = null;
@@ -153,6 +168,9 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// <exception cref="ArgumentException">
     /// Two keys convert to equal strings (from the dictionary), or a key is not UTF-8.
     /// </exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
+    /// <returns>A new dictionary of new borrowing handles, keyed by the children's keys.</returns>
+    /// <remarks><see cref="ChildNodes"/>, <see cref="TryGetChild"/> and the indexer reach the children without a dictionary.</remarks>
     public Dictionary<string, Node> children()
     {
         Dictionary<string, Node> children;
@@ -165,6 +183,7 @@ public partial class Node : IDisposable, IEquatable<Node>
     }
 
     /// <summary>The identifier and the number of children, for a person to read: "colours (2 children)".</summary>
+    /// <returns>The text shown.</returns>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
     /// that is not UTF-8 "(identifier not UTF-8)".
@@ -176,7 +195,7 @@ public partial class Node : IDisposable, IEquatable<Node>
         {
             using (Lease())
             {
-                Ensure.Ok(NativeMethods.kal_node_children_count(m_pNode, out count, out _));
+                Ensure.Ok(NativeMethods.kal_node_child_count(m_pNode, out count));
             }
         }
         catch (ObjectDisposedException)
@@ -191,18 +210,27 @@ public partial class Node : IDisposable, IEquatable<Node>
         return id.Length == 0 ? $"({children})" : $"{id} ({children})";
     }
 
-    /// <summary>True when <paramref name="other"/> is a handle on the same record.</summary>
+    /// <summary>Whether <paramref name="other"/> is a handle on the same record.</summary>
+    /// <param name="other">Another node handle, or null.</param>
+    /// <returns>True when both handles are on one record; false for null, and once the records are gone.</returns>
+    /// <remarks>Never throws. <see cref="DeepEquals"/> compares what two subtrees hold.</remarks>
     public bool Equals(Node? other) =>
         other is not null && ReferenceEquals(m_tree, other.m_tree) && m_pNode == other.m_pNode
         && m_tree.SameRecord(m_pNode, m_removalsSeen, other.m_removalsSeen);
 
-    /// <summary>True when <paramref name="obj"/> is a node handle on the same record.</summary>
+    /// <summary>Whether <paramref name="obj"/> is a node handle on the same record.</summary>
+    /// <param name="obj">Any object, or null.</param>
+    /// <returns>True when <paramref name="obj"/> is a <see cref="Node"/> on the same record.</returns>
+    /// <remarks>Never throws.</remarks>
     public override bool Equals(object? obj) => Equals(obj as Node);
 
-    /// <summary>The same for every handle on one record.</summary>
+    /// <summary>A hash code, the same for every handle on one record.</summary>
+    /// <returns>The hash code.</returns>
+    /// <remarks>Never throws.</remarks>
     public override int GetHashCode() => m_pNode.GetHashCode();
 
     /// <summary>Destroys the whole tree on the first call of an owning handle; does nothing otherwise.</summary>
+    /// <remarks>Never throws; later calls do nothing. A call running on another thread ends before the tree is freed.</remarks>
     public void Dispose()
     {
         Dispose(true);

@@ -14,8 +14,11 @@ public partial class Node
     /// <see cref="ObjectDisposedException"/> from then on; handles on the records that remain
     /// stay valid.
     /// </remarks>
+    /// <param name="key">The child's key.</param>
+    /// <returns>True when a child was removed.</returns>
     /// <exception cref="ArgumentNullException"><paramref name="key"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="key"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public unsafe bool Remove(string key)
     {
         Argument.NotNull(key, nameof(key));
@@ -43,10 +46,14 @@ public partial class Node
     /// <paramref name="key"/>, whatever the item's identifier, and returns a borrowing handle
     /// on it. On any failure the tree is unchanged.
     /// </summary>
+    /// <param name="key">The child's key.</param>
+    /// <param name="item">The item whose texts the child carries: free-standing or a node's of any tree.</param>
+    /// <returns>A new borrowing handle on the child.</returns>
     /// <exception cref="ArgumentNullException"><paramref name="key"/> or <paramref name="item"/> is null.</exception>
     /// <exception cref="ArgumentException">
     /// The key is present already (the message names it), or it holds an unpaired surrogate.
     /// </exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, the node removed, or <paramref name="item"/>'s record is gone.</exception>
     public unsafe Node Add(string key, Item item)
     {
         Argument.NotNull(key, nameof(key));
@@ -125,6 +132,9 @@ public partial class Node
     /// without copying: every handle on the moved records stays valid. Moving a child to this
     /// node under another key renames it; under its own key it changes nothing.
     /// </summary>
+    /// <param name="key">The key of the child that moves.</param>
+    /// <param name="newParent">The node the child moves to, of this tree.</param>
+    /// <param name="newKey">The child's key there; null for the key it has.</param>
     /// <exception cref="ArgumentNullException"><paramref name="key"/> or <paramref name="newParent"/> is null.</exception>
     /// <exception cref="ArgumentException">
     /// <paramref name="newParent"/> is of another tree, or it is the moved node or below it; this
@@ -132,6 +142,7 @@ public partial class Node
     /// under the new key already (the message names it); or a key holds an unpaired surrogate.
     /// The tree is unchanged.
     /// </exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or this node or <paramref name="newParent"/> removed.</exception>
     public unsafe void MoveChild(string key, Node newParent, string? newKey = null)
     {
         Argument.NotNull(key, nameof(key));

@@ -14,12 +14,23 @@ public partial class Node
     /// root, owning. The file is opened as <see cref="File.OpenRead(string)"/> opens it.
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="path"/> is empty.</exception>
     /// <exception cref="DefinitionReadException">The document was not accepted; its <see cref="DefinitionReadException.FileName"/> is <paramref name="path"/>.</exception>
     /// <exception cref="IOException">The file cannot be opened or read, as <see cref="File.OpenRead(string)"/> and <see cref="Stream.Read(byte[], int, int)"/> say: <see cref="FileNotFoundException"/>, <see cref="DirectoryNotFoundException"/> and the rest of the family.</exception>
     /// <exception cref="UnauthorizedAccessException">The file may not be read, or is a directory.</exception>
+    /// <param name="path">The file's path.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
     public static Node Load(string path) => Load(path, null);
 
     /// <summary>As <see cref="Load(string)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    /// <param name="path">The file's path.</param>
+    /// <param name="settings">The limits of the read; null for none.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+    /// <exception cref="ArgumentException"><paramref name="path"/> is empty.</exception>
+    /// <exception cref="IOException">The file cannot be opened or read (<see cref="FileNotFoundException"/>, <see cref="DirectoryNotFoundException"/> and the rest of the family).</exception>
+    /// <exception cref="UnauthorizedAccessException">The file may not be read, or is a directory.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted (its file name is <paramref name="path"/>), or it goes past a limit of <paramref name="settings"/>.</exception>
     public static Node Load(string path, DefinitionReadSettings? settings)
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
@@ -35,9 +46,16 @@ public partial class Node
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
     /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
+    /// <param name="stream">The stream the document is read from.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
     public static Node Load(Stream stream) => Load(stream, null);
 
     /// <summary>As <see cref="Load(Stream)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    /// <param name="stream">The stream the document is read from.</param>
+    /// <param name="settings">The limits of the read; null for none.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted, or it goes past a limit of <paramref name="settings"/>.</exception>
     public static Node Load(Stream stream, DefinitionReadSettings? settings)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
@@ -50,18 +68,31 @@ public partial class Node
     /// 64 KiB, as from a stream.
     /// </summary>
     /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
+    /// <param name="document">The document's bytes.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
     public static Node Load(ReadOnlySpan<byte> document) => Load(document, null);
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    /// <param name="document">The document's bytes.</param>
+    /// <param name="settings">The limits of the read; null for none.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="DefinitionReadException">The document was not accepted, or it goes past a limit of <paramref name="settings"/>.</exception>
     public static Node Load(ReadOnlySpan<byte> document, DefinitionReadSettings? settings) =>
         Loaded(settings, null, null, null, document);
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte})"/>.</summary>
     /// <exception cref="ArgumentNullException"><paramref name="document"/> is null.</exception>
+    /// <param name="document">The document's bytes.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
     public static Node Load(byte[] document) => Load(document, null);
 
     /// <summary>As <see cref="Load(ReadOnlySpan{byte}, DefinitionReadSettings)"/>.</summary>
     /// <exception cref="ArgumentNullException"><paramref name="document"/> is null.</exception>
+    /// <param name="document">The document's bytes.</param>
+    /// <param name="settings">The limits of the read; null for none.</param>
+    /// <returns>The owning handle on the new root; the caller disposes it.</returns>
+    /// <exception cref="DefinitionReadException">The document was not accepted, or it goes past a limit of <paramref name="settings"/>.</exception>
     public static Node Load(byte[] document, DefinitionReadSettings? settings) =>
         Load(new ReadOnlySpan<byte>(document ?? throw new ArgumentNullException(nameof(document))), settings);
 
@@ -75,13 +106,27 @@ public partial class Node
     /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
     /// <exception cref="DefinitionReadException">The document was not accepted.</exception>
     /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled.</exception>
+    /// <param name="stream">The stream the document is read from.</param>
+    /// <param name="cancellationToken">What cancels the load.</param>
+    /// <returns>A task whose result is the owning handle on the new root.</returns>
     public static Task<Node> LoadAsync(Stream stream, CancellationToken cancellationToken) =>
         LoadAsync(stream, null, cancellationToken);
 
     /// <summary>As <see cref="LoadAsync(Stream, CancellationToken)"/>, without cancellation.</summary>
+    /// <param name="stream">The stream the document is read from.</param>
+    /// <returns>A task whose result is the owning handle on the new root.</returns>
+    /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted (from the task).</exception>
     public static Task<Node> LoadAsync(Stream stream) => LoadAsync(stream, null, CancellationToken.None);
 
     /// <summary>As <see cref="LoadAsync(Stream, CancellationToken)"/> within the limits of <paramref name="settings"/> (null: none).</summary>
+    /// <param name="stream">The stream the document is read from.</param>
+    /// <param name="settings">The limits of the read; null for none.</param>
+    /// <param name="cancellationToken">What cancels the load; none by default.</param>
+    /// <returns>A task whose result is the owning handle on the new root.</returns>
+    /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
+    /// <exception cref="DefinitionReadException">The document was not accepted, or it goes past a limit of <paramref name="settings"/> (from the task).</exception>
+    /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled (from the task).</exception>
     public static Task<Node> LoadAsync(Stream stream, DefinitionReadSettings? settings, CancellationToken cancellationToken = default)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
