@@ -7,8 +7,9 @@
 // text set changes no parent. Any other change (a load, which merges nodes in) leaves it
 // behind, and it is built anew when next asked. Whether it is current is told by the tree's
 // change count: a call that keeps it moves it on to the count after its change. Keeping it
-// never fails a call: an entry that cannot be made drops the table. It takes about 40 bytes a
-// node once built. Not thread-safe: one tree, one thread at a time.
+// never fails a call: an entry that cannot be made drops the table. It takes about 60 bytes a
+// node once built (a hash table node and a bucket an entry). Not thread-safe: one tree, one
+// thread at a time.
 #pragma once
 
 #include <cstdint>
