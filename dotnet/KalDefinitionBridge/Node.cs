@@ -16,7 +16,8 @@ namespace kal.bridge.definition;
 /// racing a call on another thread frees the tree only after that call. The same holds for a
 /// handle whose record was removed with <see cref="Remove(string)"/> or <see cref="Remove()"/> (its own node's, or an
 /// ancestor's); handles on records that remain stay valid, and a move keeps every handle
-/// valid. Collection releases nothing. Every member that returns a handle returns a new one;
+/// valid. Collection releases nothing. Every member that returns a handle returns a new one,
+/// except that a repeated walk of an unchanged tree hands out the handles of the walk before;
 /// handles on one record are equal. No locks: callers serialise the use of one tree.
 /// </remarks>
 [DebuggerDisplay("{ToString(),nq}")]
