@@ -13,6 +13,7 @@ namespace kal.bridge.definition.benchmarks;
 /// Remove() (the tree has changed at each find, so each is a search), XDocument's through
 /// Parent and Remove().
 /// </summary>
+[MemoryDiagnoser]
 public class FindBenchmarks
 {
     private const int Finds = 1000;
