@@ -32,8 +32,8 @@ std::vector<const kal::definition::Node*> subtreeNodes(const kal::definition::No
 
 }  // namespace
 
-bool boSubtreeRemove(Tree& state, kal::definition::Node& parent, std::string_view sKey) {
-  ParentsKeep change(state);
+bool boSubtreeRemove(ParentsKeep& change, Tree& state, kal::definition::Node& parent,
+                     std::string_view sKey) {
   const kal::definition::Node::Children& children = parent.children();
   const auto entry = children.find(sKey);
   if (entry == children.end()) {
@@ -74,8 +74,10 @@ kal_status kal_node_child_add(kal_tree* tree, kal_node* node, const uint16_t* ke
 kal_status kal_node_child_remove(kal_tree* tree, kal_node* node, const uint16_t* key,
                                  int32_t keyLength, int32_t* boRemoved) {
   return statusGuard([&] {
+    Tree& state = treeOf(tree);
+    ParentsKeep change(state);
     const std::string sKey = utf8From(key, keyLength);
-    *boRemoved = boSubtreeRemove(treeOf(tree), nodeOf(node), sKey) ? 1 : 0;
+    *boRemoved = boSubtreeRemove(change, state, nodeOf(node), sKey) ? 1 : 0;
     return KAL_STATUS_OK;
   });
 }

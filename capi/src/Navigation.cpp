@@ -77,15 +77,17 @@ kal_status kal_node_children_list(kal_node* node, kal_node** children, int32_t c
 
 kal_status kal_node_remove(kal_tree* tree, kal_node* node, int32_t* boRemoved) {
   return statusGuard([&] {
-    const ParentIndex::Entry entry = entryOf(tree, node);
+    Tree& state = treeOf(tree);
+    ParentsKeep change(state);
+    const ParentIndex::Entry entry = change.entryOf(nodeOf(node));
     if (entry.m_pParent == nullptr) {
-      vChangeAllow(&treeOf(tree));
+      change.vMade([](ParentIndex&) {});
       *boRemoved = 0;
       return KAL_STATUS_OK;
     }
     // The key goes with its entry: a copy outlives the removal.
     const std::string sKey = *entry.m_pKey;
-    *boRemoved = boSubtreeRemove(treeOf(tree), *entry.m_pParent, sKey) ? 1 : 0;
+    *boRemoved = boSubtreeRemove(change, state, *entry.m_pParent, sKey) ? 1 : 0;
     return KAL_STATUS_OK;
   });
 }

@@ -9,10 +9,10 @@
 
 namespace kal::native {
 
-// Admits a change to `state` and removes the child of `parent` under `sKey` with its whole
-// subtree, logging its nodes' addresses as removed: true, or false (changing nothing but the
-// change count) when `parent` has no such child. Throws TreeBusyError or std::bad_alloc,
-// changing nothing.
-bool boSubtreeRemove(Tree& state, kal::definition::Node& parent, std::string_view sKey);
+// Within `change`, a change admitted on `state`: removes the child of `parent` under `sKey`
+// with its whole subtree, logging its nodes' addresses as removed: true, or false (changing
+// nothing) when `parent` has no such child. Throws std::bad_alloc, changing nothing.
+bool boSubtreeRemove(ParentsKeep& change, Tree& state, kal::definition::Node& parent,
+                     std::string_view sKey);
 
 }  // namespace kal::native

@@ -55,12 +55,20 @@ inline void vChangeAllow(Tree* tree) {
 }
 
 // A change admitted as by vChangeAllow that knows what it does to the parents: the parent
-// table, when it was current before the change, takes the change in and stays current.
+// table, when it was current before the change or was built during it, takes the change in
+// and stays current.
 class ParentsKeep {
  public:
   explicit ParentsKeep(Tree& tree)
-      : m_tree(tree), m_boCurrent(tree.m_parents.boCurrent(tree.m_changes)) {
-    vChangeAllow(&tree);
+      : m_tree(admitted(tree)), m_boCurrent(tree.m_parents.boCurrent(tree.m_changes - 1)) {}
+
+  // The entry of `node` in the table, built first when it is not current; the change then
+  // keeps it. Throws std::bad_alloc, leaving no table.
+  ParentIndex::Entry entryOf(const kal::definition::Node& node) {
+    const ParentIndex::Entry entry = m_tree.m_parents.entryOf(
+        m_tree.m_root, node, m_boCurrent ? m_tree.m_changes - 1 : m_tree.m_changes);
+    m_boCurrent = true;
+    return entry;
   }
 
   // After the change has been made: `update` tells the table what it did.
@@ -73,6 +81,11 @@ class ParentsKeep {
   }
 
  private:
+  static Tree& admitted(Tree& tree) {
+    vChangeAllow(&tree);
+    return tree;
+  }
+
   Tree& m_tree;
   bool m_boCurrent;
 };

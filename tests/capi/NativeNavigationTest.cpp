@@ -127,12 +127,16 @@ TEST_F(NativeNavigationTest, RemoveTakesTheNodeItselfOutButNeverTheRoot) {
   EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a11, 0), 1);
   EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a2, 0), 0);
   vParentsCheck(m_tree);
+  // Once more with the table built: the removal keeps it.
+  ASSERT_EQ(kal_node_remove(m_tree.get(), m_b, &boRemoved), KAL_STATUS_OK);
+  EXPECT_EQ(boRemoved, 1);
+  vParentsCheck(m_tree);
 
   const std::string sBefore = kal::test::treePicture(recordOf(m_tree.root()));
   ASSERT_EQ(kal_node_remove(m_tree.get(), m_tree.root(), &boRemoved), KAL_STATUS_OK);
   EXPECT_EQ(boRemoved, 0);
   EXPECT_EQ(kal::test::treePicture(recordOf(m_tree.root())), sBefore);
-  EXPECT_EQ(kal_tree_removal_count(m_tree.get()), 1);
+  EXPECT_EQ(kal_tree_removal_count(m_tree.get()), 2);
 }
 
 TEST_F(NativeNavigationTest, ChildrenOneAtATime) {
