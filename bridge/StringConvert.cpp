@@ -4,7 +4,7 @@
 
 #include "HostFailure.h"
 #include "System/Exceptions.h"
-#include "bridge/HostTextRules.h"
+#include "binding/HostTextRules.h"
 #include "str/Utf.h"
 
 namespace kal::bridge {

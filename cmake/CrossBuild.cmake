@@ -14,7 +14,7 @@ add_subdirectory(product/KalDefinition)
 add_subdirectory(product/KalDefinitionXml)
 add_subdirectory(definition)
 add_subdirectory(str)
-add_subdirectory(bridge)  # the host binding alone
+add_subdirectory(binding)
 add_subdirectory(capi)
 
 if(KAL_BUILD_TESTS)

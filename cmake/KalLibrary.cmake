@@ -50,14 +50,34 @@ function(kal_public_headers name)
   set_target_properties(${name} PROPERTIES KAL_HEADERS_DIR ${base})
 endfunction()
 
+# kal_library_objects(NAME SOURCES source...)
+# Compiles a library's sources once, into the object library NAMEObjects, for the library NAME
+# (whose SOURCES are $<TARGET_OBJECTS:NAMEObjects>) and for its static form inside the C
+# interface's library (kal_static_form). The objects build with NAME's include folders,
+# definitions and options, as position-independent code with the default visibility: the
+# shared library exports what it defines, and inside the C interface's library its version
+# script keeps them local. Without semantic interposition, calls inside a file stay direct
+# and inlinable, as they would be with hidden visibility.
+function(kal_library_objects name)
+  cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
+  add_library(${name}Objects OBJECT ${arg_SOURCES})
+  set_target_properties(${name}Objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name}Objects PRIVATE
+    $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name}Objects PRIVATE
+    $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+  target_compile_features(${name}Objects PRIVATE cxx_std_20)
+  target_compile_options(${name}Objects PRIVATE -fno-semantic-interposition)
+  target_link_libraries(${name}Objects PRIVATE kal_build_options)
+endfunction()
+
 # kal_static_form(NAME OUT): sets OUT to a form of the library NAME that links nothing of this
-# project's dynamically, for a shared library that carries it inside (capi/): a static,
-# position-independent twin NAMEStatic of a shared library, built from the same sources with
-# the same include folders and hidden visibility; an interface twin of a header library whose
-# links lead to a shared one; otherwise NAME itself (a static library, as in the cross builds
-# with KAL_STATIC_LIBRARIES, or headers alone). A twin's links to other libraries of this
-# project are to their own forms, so that nothing of the project is left to be found at run
-# time.
+# project's dynamically, for a shared library that carries it inside (capi/): a static twin
+# NAMEStatic of a shared library, archived from the same objects (kal_library_objects); an
+# interface twin of a header library whose links lead to a shared one; otherwise NAME itself
+# (a static library, as in the cross builds with KAL_STATIC_LIBRARIES, or headers alone). A
+# twin's links to other libraries of this project are to their own forms, so that nothing of
+# the project is left to be found at run time.
 function(kal_static_form name out)
   get_target_property(type ${name} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
@@ -97,17 +117,12 @@ function(kal_static_form name out)
         $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>)
       target_link_libraries(${twin} INTERFACE ${static_links})
     else()
-      get_target_property(source_dir ${name} SOURCE_DIR)
-      get_target_property(sources ${name} SOURCES)
-      list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
-      add_library(${twin} STATIC EXCLUDE_FROM_ALL ${sources})
-      set_target_properties(${twin} PROPERTIES
-        POSITION_INDEPENDENT_CODE ON
-        CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
-      target_include_directories(${twin}
-        PUBLIC $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>
-        PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+      if(NOT TARGET ${name}Objects)
+        message(FATAL_ERROR "${name} has no objects to archive: compile its sources with kal_library_objects")
+      endif()
+      add_library(${twin} STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${name}Objects>)
+      target_include_directories(${twin} INTERFACE
+        $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>)
       target_link_libraries(${twin} PRIVATE ${static_links})
     endif()
     target_compile_features(${twin} INTERFACE cxx_std_20)

@@ -1,62 +1,46 @@
 #!/usr/bin/env bash
 # Fails when an #include of a C or C++ file, or a target_link_libraries of a CMake file,
 # points the wrong way between the layers of the project: up, or into another layer's
-# private folder (src/, details/). The layers and what each may use are the tables below;
-# a new library is a row in each (and a row in the targets' table when its CMake target is
-# named otherwise than its folder says).
+# private folder (src/, details/). The layers and what each may use are the table of
+# docs/architecture.md; a new library is a row there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# LAYER  FOLDERS OR FILES: where a layer's files are. The longest match of a path wins.
-layers='
-host-runtime   host-runtime/
-string-inline  product/KalString/include/kal/str/Utf8.h product/KalString/include/kal/str/Utf16.h
-string         product/KalString/
-model          definition/
-definition     product/KalDefinition/
-xml            product/KalDefinitionXml/
-str            str/
-binding        bridge/HostTextRules.h bridge/stream/BlockStreamBuf.h
-bridge         bridge/
-capi           capi/
-tools          tools/
-top            tests/ bench/ fuzz/ examples/ dotnet/
-'
-
-# LAYER  LAYERS IT MAY USE: besides itself, and besides what those may use in turn. Only
-# the top (tests, benchmarks, fuzz targets, examples) may reach into private folders.
-uses='
-string-inline
-host-runtime   string-inline
-string         string-inline
-model
-definition     model string
-xml            model definition string
-str            string
-binding
-bridge         host-runtime str xml binding
-capi           str xml binding
-tools          xml
-top            bridge capi tools
-'
-
-# TARGET  LAYER: the CMake targets of the layers. A target not listed here belongs to the
-# layer of the file that defines it; one defined outside every layer (build options) or
-# not by this project (GTest::gtest) is not checked.
-targets='
-KalHostRuntime              host-runtime
-KalStringInline             string-inline
-KalString                   string
-KalDefinitionModel          model
-KalDefinition               definition
-KalDefinitionXml            xml
-KalStr                      str
-KalHostBinding              binding
-KalDefinitionBridge         bridge
-KalDefinitionBridgeObjects  bridge
-KalDefinitionNative         capi
-'
+# The layers, where their files are, what each may use and their CMake targets: the table
+# of docs/architecture.md, read from there so that the page and the check cannot differ. Of
+# each row only the names in backticks count. A target not named there belongs to the layer
+# of the file that defines it; one defined outside every layer (build options) or not by this
+# project (GTest::gtest) is not checked.
+table_page=docs/architecture.md
+rows=$(awk '
+  /^<!-- layer-check.sh reads this table/ { inside = 1; next }
+  inside && /^\| `/ { print; next }
+  inside && !/^\|/ { exit }' "$table_page" | awk -F'|' '
+  function names(cell,   out) {
+    out = ""
+    while (match(cell, /`[^`]+`/)) {
+      out = out " " substr(cell, RSTART + 1, RLENGTH - 2)
+      cell = substr(cell, RSTART + RLENGTH)
+    }
+    return out
+  }
+  {
+    layer = names($2); sub(/^ /, "", layer)
+    print "layer " layer names($3)
+    print "uses " layer names($4)
+    n = split(names($5), target, " ")
+    for (i = 1; i <= n; ++i) print "target " target[i] " " layer
+  }')
+if [ -z "$rows" ]; then
+  echo "layer-check: no table of the layers in $table_page" >&2
+  exit 2
+fi
+# LAYER  FOLDERS OR FILES; LAYER  LAYERS IT MAY USE (besides itself and what those may use in
+# turn; only the top may reach into private folders); TARGET  LAYER.
+layers=$(sed -n 's/^layer //p' <<<"$rows")
+uses=$(sed -n 's/^uses //p' <<<"$rows")
+targets=$(sed -n 's/^target //p' <<<"$rows")
 
 # Where a quoted include is looked for after the includer's own folder, as the build's
 # include directories have it.
@@ -204,7 +188,7 @@ cmake_files=$(git ls-files --cached --others --exclude-standard 'CMakeLists.txt'
     }
     if (failures > 0) {
       print "layer-check: " failures " arrow(s) point the wrong way; the allowed ones are in " \
-        "scripts/layer-check.sh"
+        "docs/architecture.md"
       exit 1
     }
   }'

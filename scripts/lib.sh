@@ -64,12 +64,25 @@ kal_qemu_dotnet() {
     -E "LD_LIBRARY_PATH=$openssl" "$@"
 }
 
-# kal_build CONFIGURE_PRESET [BUILD_PRESET]: configures the preset's tree under build/ and
-# builds what the build preset names (by default the one of the same name).
+# kal_configure PRESET: configures the preset's tree under build/. A tree that another
+# generator made (before the presets chose Ninja) is configured afresh.
+kal_configure() {
+  local errors
+  if errors=$(cd "$kal_root" && cmake --preset "$1" 2>&1 >/dev/null); then
+    [ -z "$errors" ] || printf '%s\n' "$errors" >&2
+  elif grep -q 'Does not match the generator used previously' <<<"$errors"; then
+    (cd "$kal_root" && cmake --preset "$1" --fresh >/dev/null)
+  else
+    printf '%s\n' "$errors" >&2
+    return 1
+  fi
+}
+
+# kal_build CONFIGURE_PRESET [BUILD_PRESET]: configures the preset's tree and builds what the
+# build preset names (by default the one of the same name), with KAL_BUILD_JOBS jobs.
 kal_build() {
-  (cd "$kal_root" &&
-    cmake --preset "$1" >/dev/null &&
-    cmake --build --preset "${2:-$1}" --parallel "$kal_jobs")
+  kal_configure "$1" &&
+    (cd "$kal_root" && cmake --build --preset "${2:-$1}" --parallel "$kal_jobs")
 }
 
 # kal_test PRESET: runs the tests of a built tree.

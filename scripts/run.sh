@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: sets up, builds what the C# example needs (the native library with the
-# product libraries beneath it, the managed assembly, the example) and runs the example.
+# product libraries beneath it, the managed assembly, the example) and kaldef
+# (build/release/tools/kaldef), and runs the example.
 # The build's output goes to build/run.log and is shown only when the build fails; the
 # example writes its document to build/release/kal_example_catalogue.xml.
 # The C++ example stays: cmake --build --preset release --target kal_example, then run
@@ -13,7 +14,7 @@ mkdir -p "$kal_root/build"
 echo "Building the C# example (log: build/run.log) ..."
 if ! {
   bash "$kal_root/scripts/setup.sh" &&
-    kal_build release release-native &&
+    kal_build release release-run &&
     dotnet build "$kal_root/dotnet/KalDefinitionBridge.Example/KalDefinitionBridge.Example.csproj" -c Release --nologo -v q
 } >"$log" 2>&1; then
   cat "$log"

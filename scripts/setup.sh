@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
-packages=(g++ cmake make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libxml2-dev libxml2-utils libpugixml-dev libutfcpp-dev libicu-dev
   clang libclang-rt-14-dev clang-format-14 unzip)
 # The .NET Framework runtime (Mono), the Windows x64 cross compiler and Wine to run its

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "support/AttributeEscape.h"
 #include "support/SampleText.h"
 
 namespace kal::bench {
@@ -16,28 +17,6 @@ namespace {
 constexpr std::size_t kFanOut = 10;
 constexpr std::uint64_t kSuiteSeed = 0x5EED0001;
 
-// The attribute value as the writer gives it: the references for '&', '<', '>' and '"'.
-void vEscapedAppend(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-}
-
 void vStartTagAppend(std::string& out, const NodeTexts& node, bool boEmpty) {
   if (node.m_depth == 0) {
     out += "<definition format=\"1\"";
@@ -46,11 +25,11 @@ void vStartTagAppend(std::string& out, const NodeTexts& node, bool boEmpty) {
     out += "<node";
   }
   out += " id=\"";
-  vEscapedAppend(out, node.m_sId);
+  kal::test::vAttributeEscapedAppend(out, node.m_sId);
   out += "\" name=\"";
-  vEscapedAppend(out, node.m_sName);
+  kal::test::vAttributeEscapedAppend(out, node.m_sName);
   out += "\" description=\"";
-  vEscapedAppend(out, node.m_sDescription);
+  kal::test::vAttributeEscapedAppend(out, node.m_sDescription);
   out += boEmpty ? "\"/>\n" : "\">\n";
 }
 

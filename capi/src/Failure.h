@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "KalDefinitionNative.h"
-#include "bridge/HostTextRules.h"
+#include "binding/HostTextRules.h"
 #include "kal/definition/DuplicateKeyError.h"
 #include "kal/str/UtfError.h"
 

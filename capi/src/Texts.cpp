@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Failure.h"
-#include "bridge/HostTextRules.h"
+#include "binding/HostTextRules.h"
 #include "str/Utf.h"
 
 #if defined(__SSE2__)

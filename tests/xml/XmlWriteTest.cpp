@@ -11,6 +11,7 @@
 #include "ReferenceLoader.h"
 #include "TreeSupport.h"
 #include "kal/definition/xml/Base64.h"
+#include "support/AttributeEscape.h"
 #include "support/FileBytes.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TreePicture.h"
@@ -46,8 +47,8 @@ TEST(WriteLayoutTest, WritesTheCanonicalLayout) {
       "</definition>\n");
 }
 
-// One character at a time, as the format says: the four references, TAB, LF and CR as
-// character references, and the whole text as base64 when it holds a control character.
+// The attribute as the plain escaper writes it, and the whole text as base64 when it holds a
+// control character.
 std::string sAttributeExpected(const std::string& sName, const std::string& text) {
   if (text.find('\x01') != std::string::npos) {
     std::string encoded;
@@ -55,33 +56,7 @@ std::string sAttributeExpected(const std::string& sName, const std::string& text
     return " " + sName + "-base64=\"" + encoded + "\"";
   }
   std::string out = " " + sName + "=\"";
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  kal::test::vAttributeEscapedAppend(out, text);
   return out + "\"";
 }
 

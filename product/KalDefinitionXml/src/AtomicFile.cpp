@@ -1,4 +1,5 @@
-#include "kal/definition/xml/FileReplacement.h"
+// The system's side of an atomic save on POSIX systems (ReplacementFiles.h).
+#include "ReplacementFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -277,104 +278,77 @@ bool boRenameNoReplace(int directory, const char* sFrom, const char* sTo) {
 
 }  // namespace
 
-}  // namespace kal::definition::xml::details
-
-namespace kal::definition::xml {
-
-using namespace details;
-
-// Removes the temporary unless it was committed, before the close gives up its lock.
-struct FileReplacement::State {
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  ~State() {
-    if (temporary < 0) {
-      return;
-    }
-    const int savedErrno = errno;
-    if (!boCommitted) {
-      ::unlinkat(target.directory->get(), sTemporaryName.c_str(), 0);
-    }
-    ::close(temporary);
-    errno = savedErrno;
-  }
-
+// The target, and the temporary, open and locked while it has its name.
+struct ReplacementFiles {
   Target target;
   std::string sTemporaryName;
-  int temporary = -1;  // open and locked while the temporary has its name
-  bool boFailed = false;
-  bool boCommitted = false;
+  int temporary = -1;
 };
 
-FileReplacement::FileReplacement(std::string_view path) : m_pState(std::make_unique<State>()) {
-  State& state = *m_pState;
+ReplacementFiles* replacementFilesOpen(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     errno = EINVAL;
-    return;
+    return nullptr;
   }
-  if (!boTargetResolve(path, state.target)) {
-    return;
+  auto pFiles = std::make_unique<ReplacementFiles>();
+  if (!boTargetResolve(path, pFiles->target)) {
+    return nullptr;
   }
-  const int directory = state.target.directory->get();
-  const std::optional<struct stat>& status = state.target.status;
+  const int directory = pFiles->target.directory->get();
+  const std::optional<struct stat>& status = pFiles->target.status;
   // Never a directory, device or pipe, nor a file its user may not write to.
   if (status && !S_ISREG(status->st_mode)) {
     errno = S_ISDIR(status->st_mode) ? EISDIR : EINVAL;
-    return;
+    return nullptr;
   }
-  if (status && ::faccessat(directory, state.target.sName.c_str(), W_OK, AT_EACCESS) != 0) {
-    return;
+  if (status && ::faccessat(directory, pFiles->target.sName.c_str(), W_OK, AT_EACCESS) != 0) {
+    return nullptr;
   }
-  const std::string sPrefix = sTemporaryPrefixGet(state.target.sName);
+  const std::string sPrefix = sTemporaryPrefixGet(pFiles->target.sName);
   vStaleTemporariesRemove(directory, sPrefix);
-  state.temporary = temporaryCreate(directory, sPrefix, state.sTemporaryName);
+  pFiles->temporary = temporaryCreate(directory, sPrefix, pFiles->sTemporaryName);
+  return pFiles->temporary < 0 ? nullptr : pFiles.release();
 }
 
-FileReplacement::~FileReplacement() = default;
-
-bool FileReplacement::boValid() const {
-  return m_pState->temporary >= 0 && !m_pState->boFailed;
-}
-
-const std::string& FileReplacement::sTemporaryNameGet() const {
-  return m_pState->sTemporaryName;
-}
-
-bool FileReplacement::boWrite(std::string_view bytes) {
-  while (!bytes.empty() && !m_pState->boFailed) {
-    const ssize_t written = ::write(m_pState->temporary, bytes.data(), bytes.size());
-    if (written < 0 && errno != EINTR) {
-      m_pState->boFailed = true;
-    } else if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+// The temporary goes before the close gives up its lock.
+void vReplacementFilesClose(ReplacementFiles* pFiles, bool boCommitted) noexcept {
+  const int savedErrno = errno;
+  if (!boCommitted) {
+    ::unlinkat(pFiles->target.directory->get(), pFiles->sTemporaryName.c_str(), 0);
   }
-  return !m_pState->boFailed;
+  ::close(pFiles->temporary);
+  delete pFiles;
+  errno = savedErrno;
 }
 
-bool FileReplacement::boCommit(Existing existing) {
-  State& state = *m_pState;
-  const int directory = state.target.directory->get();
-  const char* const sTemporary = state.sTemporaryName.c_str();
-  const char* const sTarget = state.target.sName.c_str();
-  state.boFailed =
-      state.boFailed || !boAttributesSet(state.temporary, state.target.status) ||
-      ::fsync(state.temporary) != 0 ||
-      !(existing == Existing::kReplace ? ::renameat(directory, sTemporary, directory, sTarget) == 0
-                                       : boRenameNoReplace(directory, sTemporary, sTarget));
-  if (state.boFailed) {
+const std::string& replacementTemporaryNameGet(const ReplacementFiles& files) {
+  return files.sTemporaryName;
+}
+
+std::size_t replacementBytesWrite(ReplacementFiles& files, std::string_view bytes) {
+  ssize_t written = 0;
+  do {
+    written = ::write(files.temporary, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+bool boReplacementCommit(ReplacementFiles& files, FileReplacement::Existing existing) {
+  const int directory = files.target.directory->get();
+  const char* const sTemporary = files.sTemporaryName.c_str();
+  const char* const sTarget = files.target.sName.c_str();
+  if (!boAttributesSet(files.temporary, files.target.status) || ::fsync(files.temporary) != 0 ||
+      !(existing == FileReplacement::Existing::kReplace
+            ? ::renameat(directory, sTemporary, directory, sTarget) == 0
+            : boRenameNoReplace(directory, sTemporary, sTarget))) {
     return false;
   }
-  state.boCommitted = true;
   vDirectorySync(directory);
   return true;
 }
 
-void FileReplacement::vTemporaryRemove() const noexcept {
-  if (m_pState->temporary >= 0) {
-    ::unlinkat(m_pState->target.directory->get(), m_pState->sTemporaryName.c_str(), 0);
-  }
+void vReplacementTemporaryRemove(const ReplacementFiles& files) noexcept {
+  ::unlinkat(files.target.directory->get(), files.sTemporaryName.c_str(), 0);
 }
 
-}  // namespace kal::definition::xml
+}  // namespace kal::definition::xml::details

@@ -1,7 +1,6 @@
 #include "kal/definition/xml/IncrementalReader.h"
 
 #include <cstring>
-#include <utility>
 
 #include "DocumentReader.h"
 #include "TreeMerge.h"
@@ -10,15 +9,6 @@ namespace kal::definition::xml {
 
 struct IncrementalReader::State {
   explicit State(const ReadOptions& options) : m_reader(options) {}
-
-  // Merges what the reader read into `node` when `boRead`.
-  bool boApplied(bool boRead, Node& node) {
-    if (boRead) {
-      details::ParsedTree& tree = m_reader.treeGet();
-      details::vTreeMerge(node, std::move(tree.m_root), tree.m_depth);
-    }
-    return boRead;
-  }
 
   details::DocumentReader m_reader;
   bool m_boRefused = false;
@@ -41,7 +31,8 @@ bool IncrementalReader::boFeed(std::span<const std::byte> bytes) {
 
 bool IncrementalReader::boFinish(Node& node) {
   State& state = *m_pState;
-  return state.boApplied(!state.m_boRefused && state.m_reader.boEnd(), node);
+  return details::boReadTreeMerge(!state.m_boRefused && state.m_reader.boEnd(), state.m_reader,
+                                  node);
 }
 
 const ReadResult& IncrementalReader::resultGet() const {

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "DocumentReader.h"
 #include "definition/TreeWalk.h"
 
 namespace kal::definition::xml::details {
@@ -57,6 +58,14 @@ void vTreeMerge(Node& target, Node&& source, std::size_t depth) {
     pair.m_pTarget->item() = std::move(pair.m_pSource->item());
     NodeAccess::children(*pair.m_pTarget).merge(NodeAccess::children(*pair.m_pSource));
   }
+}
+
+bool boReadTreeMerge(bool boRead, DocumentReader& reader, Node& target) {
+  if (boRead) {
+    ParsedTree& tree = reader.treeGet();
+    vTreeMerge(target, std::move(tree.m_root), tree.m_depth);
+  }
+  return boRead;
 }
 
 }  // namespace kal::definition::xml::details

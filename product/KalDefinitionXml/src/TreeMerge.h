@@ -15,4 +15,11 @@ namespace kal::definition::xml::details {
 // an exception `target` is unchanged, otherwise the merge is complete.
 void vTreeMerge(Node& target, Node&& source, std::size_t depth);
 
+class DocumentReader;
+
+// Merges the tree `reader` read into `target` when `boRead` says that its input was a whole
+// document, and returns `boRead`: a refused document changes nothing. Every read applies its
+// tree through this.
+bool boReadTreeMerge(bool boRead, DocumentReader& reader, Node& target);
+
 }  // namespace kal::definition::xml::details

@@ -25,14 +25,11 @@ namespace {
 
 using namespace xml::details;
 
-// Merges the tree the reader read into `node`, which it leaves as it was when `boRead`
-// is false: a refused document changes nothing.
+// Merges the tree the reader read into `node`, with the result of a read, when `boRead`.
 bool boTreeApply(bool boRead, Node& node, DocumentReader& reader, ReadResult& result) {
-  if (!boRead) {
+  if (!boReadTreeMerge(boRead, reader, node)) {
     return false;
   }
-  ParsedTree& tree = reader.treeGet();
-  vTreeMerge(node, std::move(tree.m_root), tree.m_depth);
   result = ReadResult();
   return true;
 }

@@ -1,15 +1,14 @@
-// The atomic save on Windows, FileReplacement's steps through the wide (UTF-16) file
-// functions. The new content goes to ".NAME.<random>.tmp" beside the target, opened with
-// no sharing, so that no other process reads it half written and the
-// next save of the same target removes those that saves killed before their move left
-// behind, and never one that is being written (it cannot be deleted while open). The file
-// is flushed (FlushFileBuffers) and moved over the target in one step (MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+// The system's side of an atomic save on Windows (ReplacementFiles.h), through the wide
+// (UTF-16) file functions. The new content goes to ".NAME.<random>.tmp" beside the target, opened
+// with no sharing, so that no other process reads it half written and the next save of the same
+// target removes those that saves killed before their move left behind, and never one that is being
+// written (it cannot be deleted while open). The file is flushed (FlushFileBuffers) and moved over
+// the target in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
 //
 // Names are the host's UTF-8, used through their UTF-16 form. The target is the name given:
 // a symbolic link there is replaced, not followed. The new file gets the directory's default
 // security and normal attributes; a read-only target or a directory is refused.
-#include "kal/definition/xml/FileReplacement.h"
+#include "../ReplacementFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,105 +107,88 @@ HANDLE temporaryCreate(const TemporaryName& name, std::wstring& sPath) {
 
 }  // namespace
 
-}  // namespace kal::definition::xml::details
-
-namespace kal::definition::xml {
-
-using namespace details;
-
-// Removes the temporary unless it was moved, also when the constructor fails after
-// making it.
-struct FileReplacement::State {
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  ~State() {
-    const DWORD savedError = ::GetLastError();
-    file.boClose();
-    if (boCreated && !boMoved) {
-      ::DeleteFileW(sTemporaryPath.c_str());
-    }
-    ::SetLastError(savedError);
-  }
-
+// The target's name, and the temporary, open without sharing while it has its name.
+struct ReplacementFiles {
   std::wstring sTarget;
   std::wstring sTemporaryPath;
   std::string sTemporaryName;  // UTF-8, as the caller names files
   FileHandle file{INVALID_HANDLE_VALUE};
-  bool boCreated = false;
-  bool boFailed = false;
-  bool boMoved = false;
 };
 
-FileReplacement::FileReplacement(std::string_view path) : m_pState(std::make_unique<State>()) {
-  State& state = *m_pState;
+// Closes and removes a temporary that was made.
+struct TemporaryDiscard {
+  void operator()(ReplacementFiles* pFiles) const noexcept {
+    vReplacementFilesClose(pFiles, false);
+  }
+};
+
+ReplacementFiles* replacementFilesOpen(std::string_view path) {
   const std::optional<std::wstring> target = wideNameGet(path);
   if (!target || boSeparator(target->back())) {
     ::SetLastError(ERROR_INVALID_NAME);
-    return;
+    return nullptr;
   }
   // Never a directory, nor a file marked read-only.
   const DWORD attributes = ::GetFileAttributesW(target->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     ::SetLastError(ERROR_ACCESS_DENIED);
-    return;
+    return nullptr;
   }
-  state.sTarget = *target;
-  const TemporaryName name = temporaryNameGet(state.sTarget);
+  auto pFiles = std::make_unique<ReplacementFiles>();
+  pFiles->sTarget = *target;
+  const TemporaryName name = temporaryNameGet(pFiles->sTarget);
   vStaleTemporariesRemove(name);
-  state.file.reset(temporaryCreate(name, state.sTemporaryPath));
-  state.boCreated = state.file.boValid();
-  if (state.boCreated) {
-    state.sTemporaryName =
-        sNarrowNameGet(std::wstring_view(state.sTemporaryPath).substr(name.sDirectory.size()));
+  pFiles->file.reset(temporaryCreate(name, pFiles->sTemporaryPath));
+  if (!pFiles->file.boValid()) {
+    return nullptr;
   }
+  // The temporary exists: an exception from here on removes it again.
+  std::unique_ptr<ReplacementFiles, TemporaryDiscard> pMade(pFiles.release());
+  pMade->sTemporaryName =
+      sNarrowNameGet(std::wstring_view(pMade->sTemporaryPath).substr(name.sDirectory.size()));
+  return pMade.release();
 }
 
-FileReplacement::~FileReplacement() = default;
-
-bool FileReplacement::boValid() const {
-  return m_pState->file.boValid() && !m_pState->boFailed;
-}
-
-const std::string& FileReplacement::sTemporaryNameGet() const {
-  return m_pState->sTemporaryName;
-}
-
-bool FileReplacement::boWrite(std::string_view bytes) {
-  while (!bytes.empty() && !m_pState->boFailed) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
-    DWORD written = 0;
-    if (::WriteFile(m_pState->file.get(), bytes.data(), chunk, &written, nullptr) == 0 ||
-        written == 0) {
-      m_pState->boFailed = true;
-    }
-    bytes.remove_prefix(written);
+// A file open without sharing cannot be deleted: it is closed first.
+void vReplacementFilesClose(ReplacementFiles* pFiles, bool boCommitted) noexcept {
+  const DWORD savedError = ::GetLastError();
+  pFiles->file.boClose();
+  if (!boCommitted) {
+    ::DeleteFileW(pFiles->sTemporaryPath.c_str());
   }
-  return !m_pState->boFailed;
+  delete pFiles;
+  ::SetLastError(savedError);
+}
+
+const std::string& replacementTemporaryNameGet(const ReplacementFiles& files) {
+  return files.sTemporaryName;
+}
+
+std::size_t replacementBytesWrite(ReplacementFiles& files, std::string_view bytes) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+  DWORD written = 0;
+  return ::WriteFile(files.file.get(), bytes.data(), chunk, &written, nullptr) != 0 ? written : 0;
 }
 
 // Flushed and closed, then moved over the target in one step.
-bool FileReplacement::boCommit(Existing existing) {
-  State& state = *m_pState;
+bool boReplacementCommit(ReplacementFiles& files, FileReplacement::Existing existing) {
   const DWORD flags =
-      MOVEFILE_WRITE_THROUGH | (existing == Existing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0);
-  state.boFailed = state.boFailed || ::FlushFileBuffers(state.file.get()) == 0 ||
-                   !state.file.boClose() ||
-                   ::MoveFileExW(state.sTemporaryPath.c_str(), state.sTarget.c_str(), flags) == 0;
-  state.boMoved = !state.boFailed;
-  return state.boMoved;
+      MOVEFILE_WRITE_THROUGH |
+      (existing == FileReplacement::Existing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0);
+  return ::FlushFileBuffers(files.file.get()) != 0 && files.file.boClose() &&
+         ::MoveFileExW(files.sTemporaryPath.c_str(), files.sTarget.c_str(), flags) != 0;
 }
 
 // Marks the open file for deletion: it goes when its handle is closed, at the latest when
 // the process ends.
-void FileReplacement::vTemporaryRemove() const noexcept {
-  if (m_pState->file.boValid()) {
+void vReplacementTemporaryRemove(const ReplacementFiles& files) noexcept {
+  if (files.file.boValid()) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    ::SetFileInformationByHandle(m_pState->file.get(), FileDispositionInfo, &disposition,
+    ::SetFileInformationByHandle(files.file.get(), FileDispositionInfo, &disposition,
                                  sizeof disposition);
   }
 }
 
-}  // namespace kal::definition::xml
+}  // namespace kal::definition::xml::details
