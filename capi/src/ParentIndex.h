@@ -7,15 +7,15 @@
 // text set changes no parent. Any other change (a load, which merges nodes in) leaves it
 // behind, and it is built anew when next asked. Whether it is current is told by the tree's
 // change count: a call that keeps it moves it on to the count after its change. Keeping it
-// never fails a call: an entry that cannot be made drops the table. It takes about 60 bytes a
-// node once built (a hash table node and a bucket an entry). Not thread-safe: one tree, one
-// thread at a time.
+// never fails a call: an entry that cannot be made drops the table. An open-addressing table
+// of 24-byte slots, at most three quarters used: 32 to 64 bytes a node once built. Not
+// thread-safe: one tree, one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "definition/Node.h"
@@ -48,9 +48,26 @@ class ParentIndex {
   void vRemoved(const std::vector<const kal::definition::Node*>& nodes) noexcept;
 
  private:
-  void vBuild(kal::definition::Node& root);
+  struct Slot {
+    const kal::definition::Node* m_pNode = nullptr;  // null: free
+    Entry m_entry;
+  };
 
-  std::unordered_map<const kal::definition::Node*, Entry> m_entries;
+  void vBuild(kal::definition::Node& root);
+  void vDrop() noexcept;
+  // Room for `count` entries in all. Throws std::bad_alloc, changing nothing.
+  void vReserve(std::size_t count);
+  // REQUIRES: room for one more entry.
+  void vPut(const kal::definition::Node* pNode, Entry entry) noexcept;
+  void vErase(const kal::definition::Node* pNode) noexcept;
+  // The slot of `pNode`, or of the free slot where it would go.
+  std::size_t slotFind(const kal::definition::Node* pNode) const noexcept;
+  std::size_t homeOf(const kal::definition::Node* pNode) const noexcept;
+
+  // Linear probing; the size is 0 or a power of two.
+  std::vector<Slot> m_slots;
+  std::size_t m_used = 0;
+  int m_shift = 64;  // 64 less the bits of a slot's index
   std::uint64_t m_changes = 0;
   bool m_boBuilt = false;
 };

@@ -139,6 +139,32 @@ TEST_F(NativeNavigationTest, RemoveTakesTheNodeItselfOutButNeverTheRoot) {
   EXPECT_EQ(kal_tree_removal_count(m_tree.get()), 2);
 }
 
+// Enough nodes for the table to grow and for removals to close gaps in its probe runs.
+TEST(NativeParentTableTest, StaysRightThroughManyAddsAndRemovals) {
+  Tree tree;
+  std::vector<kal_node*> nodes;
+  for (int i = 0; i < 3000; ++i) {
+    kal_node* parent = i < 100 ? tree.root() : nodes[static_cast<std::size_t>(i % 100)];
+    std::u16string sKey(u"n");
+    sKey += static_cast<char16_t>(u'0' + i % 10);
+    sKey.append(static_cast<std::size_t>(i / 10), u'x');
+    nodes.push_back(childAdd(tree, parent, sKey));
+  }
+  vParentsCheck(tree);
+  int32_t boRemoved = 0;
+  for (std::size_t i = 100; i < nodes.size(); i += 3) {  // leaves, a third of them
+    ASSERT_EQ(kal_node_remove(tree.get(), nodes[i], &boRemoved), KAL_STATUS_OK);
+    ASSERT_EQ(boRemoved, 1);
+  }
+  vParentsCheck(tree);
+  for (int i = 0; i < 500; ++i) {
+    std::u16string sKey(u"again");
+    sKey.append(static_cast<std::size_t>(i), u'y');
+    childAdd(tree, nodes[static_cast<std::size_t>(i % 7)], sKey);
+  }
+  vParentsCheck(tree);
+}
+
 TEST_F(NativeNavigationTest, ChildrenOneAtATime) {
   int32_t count = -1;
   ASSERT_EQ(kal_node_child_count(m_a, &count), KAL_STATUS_OK);
