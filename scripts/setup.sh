@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages the build and the tests need, when they are missing (git, jq
+# and python3-jsonschema for the tests of kaldef in a shell).
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libxml2-dev libxml2-utils libpugixml-dev libutfcpp-dev libicu-dev
-  clang libclang-rt-14-dev clang-format-14 unzip)
+  clang libclang-rt-14-dev clang-format-14 unzip git jq python3-jsonschema)
 # The .NET Framework runtime (Mono), the Windows x64 cross compiler and Wine to run its
 # programs, the Linux arm64 cross compiler (with its arm64 C and C++ libraries) and qemu to run
 # its programs, without the desktop extras they recommend.

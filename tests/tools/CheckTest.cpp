@@ -88,11 +88,11 @@ TEST_F(KaldefTest, OneLinePerFailingFileInOperandOrder) {
   const ToolRun result = run({"check", "first.xml", "good.xml", "missing.xml", "second.xml"});
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
-  EXPECT_EQ(
-      result.m_sErr,
-      "first.xml:1:21: error: " + sReaderMessage(m_directory.pathGet(), "first.xml") + "\n" +
-          "missing.xml: error: " + sReaderMessage(m_directory.pathGet(), "missing.xml") + "\n" +
-          "second.xml:3:3: error: " + sReaderMessage(m_directory.pathGet(), "second.xml") + "\n");
+  EXPECT_EQ(result.m_sErr,
+            "first.xml:1:21: error: " + sReaderMessage(m_directory.pathGet(), "first.xml") + "\n" +
+                "missing.xml: error: cannot open \"missing.xml\": No such file or directory\n" +
+                "second.xml:3:3: error: " + sReaderMessage(m_directory.pathGet(), "second.xml") +
+                "\n");
 }
 
 // A file name with a line break would split the one-line convention: it is escaped.

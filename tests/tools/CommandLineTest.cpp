@@ -16,9 +16,9 @@ const std::string kIndentationRule =
     "Deeper than 32 levels the indentation stays at 32 levels and each line starts with "
     "[depth N].";
 
-const std::vector<std::string> kCommands = {"new",   "check",  "show",   "find",   "get",
-                                            "paths", "diff",   "format", "import", "add",
-                                            "set",   "remove", "move"};
+const std::vector<std::string> kCommands = {"new",  "check",  "show",   "find", "get", "paths",
+                                            "diff", "format", "import", "add",  "set", "remove",
+                                            "move", "rename", "edit",   "merge"};
 
 struct UsageErrorCase {
   const char* m_sName;
@@ -33,9 +33,6 @@ class UsageErrorTest : public KaldefTest, public ::testing::WithParamInterface<U
 TEST_P(UsageErrorTest, ExitsTwoWithReasonAndWhereToReadOn) {
   vWrite("a.xml", "not a document");
   const std::vector<std::string>& arguments = GetParam().m_arguments;
-  const std::vector<std::string> kCommands = {"new",   "check",  "show",   "find",   "get",
-                                              "paths", "diff",   "format", "import", "add",
-                                              "set",   "remove", "move"};
   const bool boCommandNamed =
       !arguments.empty() && std::count(kCommands.begin(), kCommands.end(), arguments.front()) > 0;
   const ToolRun result = run(arguments);
@@ -50,8 +47,12 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"NoArguments", {}, "no command given"},
     {"UnknownCommand", {"frobnicate", "a.xml"}, "unknown command \"frobnicate\""},
     {"CommandNameCaseMatters", {"Check", "a.xml"}, "unknown command \"Check\""},
-    {"OptionOfAnotherCommand", {"check", "--json", "a.xml"}, "unknown option \"--json\" for check"},
-    {"UnknownShortOption", {"format", "-c", "a.xml"}, "unknown option \"-c\" for format"},
+    {"OptionOfAnotherCommand",
+     {"check", "--json", "a.xml"},
+     "unknown option \"--json\" for check (an operand that starts with - goes after --)"},
+    {"UnknownShortOption",
+     {"format", "-c", "a.xml"},
+     "unknown option \"-c\" for format (an operand that starts with - goes after --)"},
     {"CheckWithoutFile", {"check"}, "check takes FILE..."},
     {"FormatWithOnlyOption",
      {"format", "--check"},
@@ -70,21 +71,20 @@ const UsageErrorCase kUsageErrorCases[] = {
      "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
     {"ShowInTwoForms",
      {"show", "--json", "--json-lines", "a.xml"},
-     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
-    {"FlagWithValue", {"show", "--json=yes", "a.xml"}, "unknown option \"--json=yes\" for show"},
+     "--json and --json-lines exclude each other"},
+    {"FlagWithValue",
+     {"show", "--json=yes", "a.xml"},
+     "unknown option \"--json=yes\" for show (an operand that starts with - goes after --)"},
     {"FindWithoutId",
      {"find", "a.xml"},
-     "find takes [--all] FILE ID | [--all] --name PATTERN FILE"},
+     "find takes [--all | --first] [--json] FILE ID | [--all] [--json] --name PATTERN FILE"},
     {"FindByNameAndId",
      {"find", "--name", "R*", "a.xml", "red"},
-     "find takes [--all] FILE ID | [--all] --name PATTERN FILE"},
+     "find takes [--all | --first] [--json] FILE ID | [--all] [--json] --name PATTERN FILE"},
     {"GetUnknownField",
      {"get", "a.xml", "x", "colour"},
-     "get takes [--first] FILE NODE id|name|description"},
-    {"SetWithoutChange",
-     {"set", "a.xml", "x"},
-     "set takes [-o OUTPUT] [--first] [--quiet] FILE NODE [--id NEW-ID] [--name NAME] "
-     "[--description TEXT]"},
+     "unknown field \"colour\": get takes id, name or description"},
+    {"SetWithoutChange", {"set", "a.xml", "x"}, "set needs --id, --name or --description"},
     {"SetValueMissing", {"set", "a.xml", "x", "--name"}, "--name needs a value"},
     {"SetValueTwice", {"set", "a.xml", "x", "--name", "a", "--name=b"}, "--name given twice"},
     {"AddIllFormedIdentifier",
@@ -102,9 +102,26 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"FormatOutputOfTwoFiles",
      {"format", "-o", "b.xml", "a.xml", "a.xml"},
      "format -o writes one FILE"},
-    {"PathWithoutJsonLines",
-     {"show", "--path", "a.xml"},
-     "show takes [--json | --json-lines [--path]] [--first] FILE [NODE]"},
+    {"PathWithoutJsonLines", {"show", "--path", "a.xml"}, "--path goes with --json-lines"},
+    {"EmptyOutput",
+     {"add", "-o", "", "a.xml", "/", "x"},
+     "-o needs a file name (- for standard output), not an empty one"},
+    {"FindAllAndFirst",
+     {"find", "--all", "--first", "a.xml", "x"},
+     "--all and --first exclude each other"},
+    {"DiffGitWithTwoOperands",
+     {"diff", "--git", "a.xml", "a.xml"},
+     "diff takes [--no-moves] [--json] FILE1 FILE2 | --git PATH FILE1 HEX MODE FILE2 HEX MODE"},
+    {"MergeGitWithOutput",
+     {"merge", "--git", "-o", "m.xml", "a.xml", "a.xml", "a.xml"},
+     "merge --git writes the result into OURS; -o goes without it"},
+    {"EditOfStandardInputWithEditsThere",
+     {"edit", "-"},
+     "standard input (-) can be read only once: edit reads its edits there unless -f SCRIPT "
+     "names a file"},
+    {"RenameIllFormedKey",
+     {"rename", "a.xml", "x", "k\xFF"},
+     "NEW-KEY is not valid UTF-8: \"k\\xFF\""},
     {"NewWithoutFile",
      {"new", "--id", "r"},
      "new takes [--force] [--id ID] [--name NAME] [--description TEXT] FILE"},
@@ -113,7 +130,7 @@ const UsageErrorCase kUsageErrorCases[] = {
      "--name is not valid UTF-8: \"\\xFF\""},
     {"OutputOfAnotherCommand",
      {"check", "-o", "b.xml", "a.xml"},
-     "unknown option \"-o\" for check"},
+     "unknown option \"-o\" for check (an operand that starts with - goes after --)"},
     {"StandardInputTwice",
      {"check", "-", "a.xml", "-"},
      "standard input (-) can be read only once"},
@@ -122,12 +139,9 @@ const UsageErrorCase kUsageErrorCases[] = {
      "standard input (-) can be read only once"},
     {"HelpWithOperand", {"--help", "extra"}, "--help takes no other arguments"},
     {"VersionWithOperand", {"--version", "extra"}, "--version takes no other arguments"},
-    {"HelpAmongOperands",
-     {"check", "missing.xml", "--help"},
-     "--help stands alone after the command"},
     {"VersionAfterCommand",
      {"format", "--check", "--version"},
-     "unknown option \"--version\" for format"},
+     "unknown option \"--version\" for format (an operand that starts with - goes after --)"},
     {"ControlCharactersInArgumentEscaped", {"chec\nk"}, "unknown command \"chec\\nk\""},
 };
 
@@ -164,6 +178,7 @@ const InformationCase kInformationCases[] = {
      "\n  --path                with --json-lines, each line also with its whole key\n"
      "                        path\n"},
     {"ShortHelpAfterCommand", {"add", "-h"}, "Usage: kaldef add ", "\nExample:\n  kaldef add "},
+    {"HelpAmongOperands", {"check", "missing.xml", "--help"}, "Usage: kaldef check ", "FILE..."},
     {"Version", {"--version"}, "kaldef " KALDEF_VERSION "\n", ""},
 };
 
@@ -176,7 +191,7 @@ TEST_F(KaldefTest, DoubleDashMakesOptionLikeNamesOperands) {
   const ToolRun result = run({"check", "--", "--json", "--help"});
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
-  EXPECT_EQ(result.m_sErr.rfind("--help: error: cannot open '--help': ", 0), 0u) << result.m_sErr;
+  EXPECT_EQ(result.m_sErr.rfind("--help: error: cannot open \"--help\": ", 0), 0u) << result.m_sErr;
 }
 
 // "-" names standard input only where a FILE stands: as an identifier it is an operand

@@ -38,7 +38,7 @@ for command in $commands; do
     sort | tr '\n' ' ')
   completes "kaldef $command -" "$(printf '%s\n' -- $options | sort | tr '\n' ' ')"
 done
-completes "kaldef set colours.xml navy --" "-- --description --first --help --id --name --quiet "
+completes "kaldef set colours.xml navy --" "-- --description --first --help --id --name --quiet --verbose "
 completes "kaldef add -o " "colours.xml notes.txt tree.json "
 completes "kaldef add -o out.xml " "colours.xml notes.txt tree.json "
 completes "kaldef check " "colours.xml notes.txt tree.json "
@@ -46,6 +46,15 @@ completes "kaldef import " "tree.json "
 completes "kaldef get colours.xml navy " "description id name "
 completes "kaldef set colours.xml navy --name " ""
 completes "kaldef remove colours.xml " ""
+completes "kaldef move colours.xml navy / --key " ""
+completes "kaldef edit -f " "colours.xml notes.txt tree.json "
+completes "kaldef merge colours.xml " "colours.xml notes.txt tree.json "
+# Bash hands --opt=value over as three words, "--opt" "=" "value".
+completes "kaldef set --name = Rot " "colours.xml notes.txt tree.json "
+completes "kaldef set --name = Rot colours.xml " ""
+completes "kaldef get --first colours.xml navy " "description id name "
+completes "kaldef add -o = no" "notes.txt "
+completes "kaldef set colours.xml --description = " ""
 
 if [ "$failures" -ne 0 ]; then
   exit 1

@@ -68,7 +68,8 @@ TEST_F(DeepTreeTest, JsonLinesGrowWithTheNodesNotTheDepth) {
   ASSERT_EQ(jsonLines.size(), kDepth + 1u);
   EXPECT_LT(result.m_sOut.size(), 100u * (kDepth + 1));
   EXPECT_EQ(jsonLines[kDepth],
-            "{\"depth\": 100000, \"key\": \"n100000\", \"id\": \"n100000\", \"name\": \"\", "
+            "{\"format\": 1, \"depth\": 100000, \"key\": \"n100000\", \"id\": \"n100000\", "
+            "\"name\": \"\", "
             "\"description\": \"\"}");
 }
 

@@ -1,5 +1,5 @@
-// kaldef add, set, remove and move: each changes the file whole, or leaves it byte for
-// byte as it was.
+// kaldef add, set, remove, move and rename: each changes the file whole, or leaves it
+// byte for byte as it was, and leaves it untouched when it changes nothing.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -80,10 +80,32 @@ const EditCase kEditCases[] = {
      "    \"greens\" \"Greens\" \"\"\n"
      "      \"lime\" -> \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” before\"\n"
      "      \"olive\" \"Olive\" \"#808000\"\n"},
-    {"MoveToItsOwnParent",
-     {"move", "colours.xml", "olive", "greens"},
-     "olive",
-     "\"olive\" \"Olive\" \"#808000\"\n"},
+    {"MoveWithANewKey",
+     {"move", "colours.xml", "olive", "/blues", "--key", "khaki"},
+     "blues",
+     "\"blues\" \"Blues\" \"Kühle Farben\"\n"
+     "  \"khaki\" -> \"olive\" \"Olive\" \"#808000\"\n"
+     "  \"navy\" \"Navy\" \"#000080\"\n"
+     "  \"royal\" \"Königsblau\" \"#4169e1\"\n"},
+    {"MoveUnderItsOwnParentWithANewKey",
+     {"move", "colours.xml", "olive", "greens", "--key=a"},
+     "greens",
+     "\"greens\" \"Greens\" \"\"\n"
+     "  \"a\" -> \"olive\" \"Olive\" \"#808000\"\n"
+     "  \"lime\" -> \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” before\"\n"},
+    // The key follows the identifier again; the subtree goes with it.
+    {"RenameKeepsTheIdentifierAndTheSubtree",
+     {"rename", "colours.xml", "/greens/lime", "chartreuse"},
+     "greens",
+     "\"greens\" \"Greens\" \"\"\n"
+     "  \"chartreuse\" \"Chartreuse\" \"#7fff00, listed as “lime” before\"\n"
+     "  \"olive\" \"Olive\" \"#808000\"\n"},
+    {"RenameByIdentifierToAnEmptyKey",
+     {"rename", "colours.xml", "reds", ""},
+     "reds",
+     "\"\" -> \"reds\" \"Rouges\" \"Couleurs chaudes\\nWarm colours\"\n"
+     "  \"crimson\" \"Crimson\" \"#dc143c\"\n"
+     "  \"vermilion\" \"朱色\" \"#e34234\"\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edit, EditTest, ::testing::ValuesIn(kEditCases),
@@ -153,7 +175,7 @@ const RefusalCase kRefusalCases[] = {
     {"MoveRoot",
      {"move", "colours.xml", "colours", "navy"},
      1,
-     "colours.xml: error: the root \"colours\" cannot be moved\n"},
+     "colours.xml: error: the root \"colours\" cannot be moved or renamed\n"},
     {"MoveIntoItself",
      {"move", "colours.xml", "blues", "blues"},
      1,
@@ -170,6 +192,18 @@ const RefusalCase kRefusalCases[] = {
      {"move", "colours.xml", "/greens/olive", "teal"},
      1,
      "colours.xml: error: no node has the identifier \"teal\"\n"},
+    {"RenameOntoATakenKey",
+     {"rename", "colours.xml", "/greens/olive", "lime"},
+     1,
+     "colours.xml: error: the node \"/greens\" has a child with the key \"lime\" already\n"},
+    {"RenameRoot",
+     {"rename", "colours.xml", "/", "x"},
+     1,
+     "colours.xml: error: the root \"/\" cannot be moved or renamed\n"},
+    {"MoveWithAKeyTakenThere",
+     {"move", "colours.xml", "navy", "greens", "--key", "lime"},
+     1,
+     "colours.xml: error: the node \"greens\" has a child with the key \"lime\" already\n"},
     {"EditOfADocumentThatDoesNotLoad",
      {"add", "broken.xml", "a", "b"},
      3,
@@ -179,12 +213,54 @@ const RefusalCase kRefusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Edit, RefusedEditTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return info.param.m_sName; });
 
+struct UnchangedCase {
+  const char* m_sName;
+  std::vector<std::string> m_arguments;  // an edit of colours.xml
+};
+
+class UnchangingEditTest : public KaldefTest,
+                           public ::testing::WithParamInterface<UnchangedCase> {};
+
+// An edit that changes nothing succeeds without rewriting: the file keeps its bytes (not
+// canonical here), inode and times, and --verbose says so.
+TEST_P(UnchangingEditTest, LeavesTheFileUntouchedAndSaysSo) {
+  const std::string loose =
+      "<definition id='colours'><!-- kept -->"
+      "<node id='navy' name='Navy'/><node id='greens'><node id='olive'/>"
+      "</node></definition>";
+  vWrite("colours.xml", loose);
+  const struct stat before = fileStatus(path("colours.xml"));
+  std::vector<std::string> arguments = GetParam().m_arguments;
+  arguments.push_back("--verbose");
+  const ToolRun result = run(arguments);
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(result.m_sErr,
+            "colours.xml: note: the edit changes nothing; the file is left "
+            "untouched\n");
+  EXPECT_EQ(sRead("colours.xml"), loose);
+  const struct stat after = fileStatus(path("colours.xml"));
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  arguments.pop_back();
+  EXPECT_EQ(run(arguments).m_sErr, "");
+}
+
+const UnchangedCase kUnchangedCases[] = {
+    {"SetToTheSameTexts", {"set", "colours.xml", "navy", "--name", "Navy", "--description="}},
+    {"MoveToItsOwnParent", {"move", "colours.xml", "olive", "greens"}},
+    {"MoveUnderItsOwnKey", {"move", "colours.xml", "olive", "greens", "--key", "olive"}},
+    {"RenameToItsOwnKey", {"rename", "colours.xml", "/greens/olive", "olive"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edit, UnchangingEditTest, ::testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return info.param.m_sName; });
+
 TEST_F(KaldefTest, EditOfAMissingFileDoesNotCreateItAndSaysHow) {
   const ToolRun result = run({"add", "missing.xml", "r", "a"});
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sErr,
-            "missing.xml: error: cannot open 'missing.xml': No such file or directory; kaldef "
-            "new 'missing.xml' makes one\n");
+            "missing.xml: error: cannot open \"missing.xml\": No such file or directory; kaldef "
+            "new \"missing.xml\" makes one\n");
   EXPECT_FALSE(std::filesystem::exists(path("missing.xml")));
 }
 
@@ -231,6 +307,15 @@ const DestinationCase kDestinationCases[] = {
      "out.xml"},
     {"FileToStandardOutput",
      {"set", "colours.xml", "navy", "--name", "Marine", "-o", "-"},
+     false,
+     "-"},
+    // Not a file that could be replaced: standard output itself, as a shell names it.
+    {"FileToDevStdout",
+     {"set", "colours.xml", "navy", "--name", "Marine", "-o", "/dev/stdout"},
+     false,
+     "-"},
+    {"FileToDevFdOne",
+     {"set", "colours.xml", "navy", "--name", "Marine", "-o", "/dev/fd/1"},
      false,
      "-"},
     // An existing OUTPUT is replaced.

@@ -8,7 +8,8 @@ namespace {
 
 using test::PrintTo;
 
-// show --json | import gives the canonical bytes of every document the reader takes.
+// show --json | import and show --json-lines | import --json-lines give the canonical
+// bytes of every document the reader takes.
 TEST_F(KaldefTest, JsonRoundTripGivesTheCanonicalDocumentForTheWholeCorpus) {
   int documents = 0;
   for (const auto& entry : std::filesystem::directory_iterator(KALDEF_CORPUS)) {
@@ -17,11 +18,16 @@ TEST_F(KaldefTest, JsonRoundTripGivesTheCanonicalDocumentForTheWholeCorpus) {
     if (canonical.m_exitCode != 0) {
       continue;  // a document the reader refuses
     }
-    const ToolRun json = run({"show", "--json", file});
-    ASSERT_EQ(json.m_exitCode, 0) << file;
-    const ToolRun imported = run({"import", "-"}, {.m_stdin = json.m_sOut});
-    EXPECT_EQ(imported.m_exitCode, 0) << file << ": " << imported.m_sErr;
-    EXPECT_EQ(imported.m_sOut, canonical.m_sOut) << file;
+    for (const std::string form : {"--json", "--json-lines"}) {
+      const ToolRun json = run({"show", form, file});
+      ASSERT_EQ(json.m_exitCode, 0) << file;
+      const std::vector<std::string> import =
+          form == "--json" ? std::vector<std::string>{"import", "-"}
+                           : std::vector<std::string>{"import", "--json-lines", "-"};
+      const ToolRun imported = run(import, {.m_stdin = json.m_sOut});
+      EXPECT_EQ(imported.m_exitCode, 0) << file << " " << form << ": " << imported.m_sErr;
+      EXPECT_EQ(imported.m_sOut, canonical.m_sOut) << file << " " << form;
+    }
     ++documents;
   }
   EXPECT_GT(documents, 20);
@@ -61,12 +67,16 @@ struct BadJsonCase {
   const char* m_sName;
   std::string m_json;
   std::string m_sErr;
+  bool m_boLines = false;  // read as JSON Lines
 };
 
 class BadJsonTest : public KaldefTest, public ::testing::WithParamInterface<BadJsonCase> {};
 
 TEST_P(BadJsonTest, RefusedAtItsPlace) {
-  const ToolRun result = run({"import", "-"}, {.m_stdin = GetParam().m_json});
+  const ToolRun result =
+      run(GetParam().m_boLines ? std::vector<std::string>{"import", "--json-lines", "-"}
+                               : std::vector<std::string>{"import", "-"},
+          {.m_stdin = GetParam().m_json});
   EXPECT_EQ(result.m_exitCode, 3);
   EXPECT_EQ(result.m_sOut, "");
   EXPECT_EQ(result.m_sErr, "<stdin>:" + GetParam().m_sErr + "\n");
@@ -95,6 +105,32 @@ const BadJsonCase kBadJsonCases[] = {
     {"TrailingText", "{}\n{}", "2:1: error: text after the JSON object"},
     {"MissingComma", "{\"id\": \"a\" \"name\": \"b\"}", "1:12: error: expected ',' or '}'"},
     {"TrailingComma", "{\"children\": [{},]}", "1:18: error: expected a child object"},
+    {"NewerFormat", "{\"format\": 2, \"id\": \"a\"}",
+     "1:12: error: this kaldef reads format 1 only"},
+    {"FormatOfAChild", "{\"children\": [{\"format\": 1}]}",
+     "1:16: error: unknown member \"format\""},
+    {"LinesEmpty", "", "1:1: error: expected a JSON object before the end of the input", true},
+    {"LinesWithoutDepth", "{\"id\": \"a\"}\n", "1:1: error: the line has no member \"depth\"",
+     true},
+    {"LinesTwoLevelsDown", "{\"depth\": 3}\n{\"depth\": 4}\n{\"depth\": 6}\n",
+     "3:1: error: depth 6 is more than one level below the line before it (depth 4)", true},
+    {"LinesSecondTop", "{\"depth\": 1}\n{\"depth\": 2}\n{\"depth\": 1}\n",
+     "3:1: error: depth 1 is not below the first line's depth 1: a tree has one top", true},
+    {"LinesTwoObjectsOnALine", "{\"depth\": 0} {\"depth\": 1}\n",
+     "1:14: error: expected the end of the line after the object", true},
+    {"LinesObjectOverTwoLines", "{\"depth\": 0,\n\"id\": \"a\"}\n",
+     "1:13: error: expected a string", true},
+    {"LinesLeadingZero", "{\"depth\": 01}", "1:11: error: expected a number from 0 to 4294967295",
+     true},
+    {"LinesNegativeDepth", "{\"depth\": -1}", "1:11: error: expected a number from 0 to 4294967295",
+     true},
+    {"LinesDuplicateKey",
+     "{\"depth\": 0}\n{\"depth\": 1, \"id\": \"a\"}\n{\"depth\": 1, \"key\": \"a\"}\n",
+     "3:1: error: a sibling has the key \"a\" already", true},
+    {"LinesUnknownMember", "{\"depth\": 0, \"children\": []}",
+     "1:14: error: unknown member \"children\"", true},
+    {"LinesNewerFormat", "{\"format\": 2, \"depth\": 0}",
+     "1:12: error: this kaldef reads format 1 only", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Import, BadJsonTest, ::testing::ValuesIn(kBadJsonCases),
@@ -123,6 +159,24 @@ TEST_F(KaldefTest, DeepJsonRoundTrip) {
   const ToolRun imported = run({"import", "-"}, {.m_stdin = json.m_sOut});
   EXPECT_EQ(imported.m_exitCode, 0) << imported.m_sErr;
   EXPECT_EQ(imported.m_sOut, run({"format", "deep.xml"}).m_sOut);
+  const ToolRun lines = run({"show", "--json-lines", "deep.xml"});
+  const ToolRun fromLines = run({"import", "--json-lines", "-"}, {.m_stdin = lines.m_sOut});
+  EXPECT_EQ(fromLines.m_exitCode, 0) << fromLines.m_sErr;
+  EXPECT_EQ(fromLines.m_sOut, imported.m_sOut);
+}
+
+// -o writes only once the whole input is read, so the round trip may end where it
+// started: a pipeline's > would have emptied the file before show read it.
+TEST_F(KaldefTest, ImportIntoTheFileTheJsonCameFrom) {
+  vWrite("colours.xml", sSampleBytes());
+  std::string json = run({"show", "--json", "colours.xml"}).m_sOut;
+  json.replace(json.find("\"Colours\""), 9, "\"Farben\"");
+  const ToolRun result = run({"import", "-", "-o", "colours.xml"}, {.m_stdin = json});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  EXPECT_EQ(result.m_sOut, "");
+  EXPECT_EQ(run({"get", "colours.xml", "/", "name"}).m_sOut, "Farben\n");
+  EXPECT_EQ(run({"diff", KALDEF_SAMPLE, "colours.xml"}).m_sOut,
+            "~ / name \"Colours\" -> \"Farben\"\n");
 }
 
 }  // namespace

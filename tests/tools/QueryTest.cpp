@@ -33,8 +33,14 @@ TEST_F(QueryTest, FindAllListsEveryMatchInSearchOrder) {
   ToolRun result = run({"find", "--all", "names.xml", "x"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut, "/x\n/c/x\n/x/x\n");
-  result = run({"find", "names.xml", "x"});
+  result = run({"find", "--first", "names.xml", "x"});
   EXPECT_EQ(result.m_sOut, "/x\n");
+  result = run({"find", "names.xml", "x"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sErr,
+            "names.xml: error: 3 nodes have the identifier \"x\"; name one by its key path, or "
+            "give --first for the first\nnames.xml: note: /x\nnames.xml: note: /c/x\n"
+            "names.xml: note: /x/x\n");
   result = run({"find", "--all", "names.xml", "teal"});
   EXPECT_EQ(result.m_exitCode, 1);
   EXPECT_EQ(result.m_sOut, "");
@@ -148,19 +154,20 @@ TEST_F(KaldefTest, JsonLinesGiveEachNodeWithDepthAndKey) {
   ToolRun result = run({"show", "--json-lines", KALDEF_SAMPLE, "greens"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sOut,
-            "{\"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
+            "{\"format\": 1, \"depth\": 1, \"key\": \"greens\", \"id\": \"greens\", "
             "\"name\": \"Greens\", \"description\": \"\"}\n"
-            "{\"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
+            "{\"format\": 1, \"depth\": 2, \"key\": \"lime\", \"id\": \"chartreuse\", "
             "\"name\": \"Chartreuse\", \"description\": \"#7fff00, listed as “lime” before\"}\n"
-            "{\"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
+            "{\"format\": 1, \"depth\": 2, \"key\": \"olive\", \"id\": \"olive\", "
             "\"name\": \"Olive\", \"description\": \"#808000\"}\n");
   result = run({"show", "--json-lines", "--path", "-"},
                {.m_stdin = "<definition id=\"r\"><node key-base64=\"YS9iCg==\" id=\"t\" "
                            "name-base64=\"/w==\"/></definition>"});
   EXPECT_EQ(
       result.m_sOut,
-      "{\"path\": \"/\", \"depth\": 0, \"id\": \"r\", \"name\": \"\", \"description\": \"\"}\n"
-      "{\"path\": \"/a%2Fb%0A\", \"depth\": 1, \"key\": \"a/b\\n\", \"id\": \"t\", "
+      "{\"format\": 1, \"path\": \"/\", \"depth\": 0, \"id\": \"r\", \"name\": \"\", "
+      "\"description\": \"\"}\n"
+      "{\"format\": 1, \"path\": \"/a%2Fb%0A\", \"depth\": 1, \"key\": \"a/b\\n\", \"id\": \"t\", "
       "\"name-base64\": \"/w==\", \"description\": \"\"}\n");
 }
 
@@ -210,6 +217,67 @@ TEST_F(DiffTest, OneLinePerChangedNodeInKeyOrder) {
             "- /reds \"reds\" \"Rouges\" \"Couleurs chaudes\\nWarm colours\"\n"
             "- /reds/crimson \"crimson\" \"Crimson\" \"#dc143c\"\n"
             "- /reds/vermilion \"vermilion\" \"朱色\" \"#e34234\"\n");
+}
+
+// The same changes as objects, one a line: texts that are not UTF-8 in base64, a changed
+// node with its changed texts only, a rename as one object.
+TEST_F(DiffTest, JsonGivesOneObjectAChange) {
+  vWrite("after.xml",
+         "<definition id=\"colours\" name=\"Colours\" description=\"Screen colours by family\">\n"
+         "  <node id=\"blues\" name=\"Blues\" description=\"Kühle Farben\">\n"
+         "    <node id=\"navy\" name-base64=\"/w==\" description=\"#000080\"/>\n"
+         "    <node id=\"royal\" name=\"Königsblau\" description=\"#4169e1\"/>\n"
+         "  </node>\n"
+         "  <node key=\"verts\" id=\"greens\" name=\"Greens\" description=\"\">\n"
+         "    <node key=\"lime\" id=\"chartreuse\" name=\"Chartreuse\" "
+         "description=\"#7fff00, listed as “lime” before\"/>\n"
+         "    <node id=\"olive\" name=\"Olive\" description=\"#808000\"/>\n"
+         "  </node>\n"
+         "  <node id=\"teal\"/>\n"
+         "</definition>\n");
+  const ToolRun result = run({"diff", "--json", "before.xml", "after.xml"});
+  EXPECT_EQ(result.m_exitCode, 1);
+  EXPECT_EQ(result.m_sOut,
+            "{\"format\": 1, \"change\": \"changed\", \"path\": \"/blues/navy\", \"old\": "
+            "{\"name\": \"Navy\"}, \"new\": {\"name-base64\": \"/w==\"}}\n"
+            "{\"format\": 1, \"change\": \"renamed\", \"path\": \"/greens\", \"to\": "
+            "\"/verts\"}\n"
+            "{\"format\": 1, \"change\": \"removed\", \"path\": \"/reds\", \"old\": {\"id\": "
+            "\"reds\", \"name\": \"Rouges\", \"description\": \"Couleurs chaudes\\nWarm "
+            "colours\"}}\n"
+            "{\"format\": 1, \"change\": \"removed\", \"path\": \"/reds/crimson\", \"old\": "
+            "{\"id\": \"crimson\", \"name\": \"Crimson\", \"description\": \"#dc143c\"}}\n"
+            "{\"format\": 1, \"change\": \"removed\", \"path\": \"/reds/vermilion\", \"old\": "
+            "{\"id\": \"vermilion\", \"name\": \"朱色\", \"description\": \"#e34234\"}}\n"
+            "{\"format\": 1, \"change\": \"added\", \"path\": \"/teal\", \"new\": {\"id\": "
+            "\"teal\", \"name\": \"\", \"description\": \"\"}}\n");
+}
+
+// One object a match or a path; a key path is always UTF-8 (%XX), a text may be base64.
+TEST_F(QueryTest, FindAndPathsAsJson) {
+  ToolRun result = run({"find", "--all", "--json", "names.xml", "x"});
+  EXPECT_EQ(result.m_exitCode, 0) << result.m_sErr;
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    for (std::size_t at = 0, end; (end = result.m_sOut.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+      all.push_back(result.m_sOut.substr(at, end - at));
+    }
+    return all;
+  }();
+  ASSERT_EQ(lines.size(), 3u) << result.m_sOut;
+  EXPECT_EQ(lines[0].rfind("{\"format\": 1, \"path\": \"/x\", \"key\": \"x\", \"id\": \"x\", ", 0),
+            0u)
+      << lines[0];
+  vWrite("keys.xml",
+         "<definition id=\"r\"><node key=\"a/b\" id=\"t\" name-base64=\"/w==\"/></definition>");
+  result = run({"find", "--json", "keys.xml", "t"});
+  EXPECT_EQ(result.m_sOut,
+            "{\"format\": 1, \"path\": \"/a%2Fb\", \"key\": \"a/b\", \"id\": \"t\", "
+            "\"name-base64\": \"/w==\", \"description\": \"\"}\n");
+  result = run({"paths", "--json", "keys.xml"});
+  EXPECT_EQ(result.m_sOut,
+            "{\"format\": 1, \"path\": \"/\"}\n{\"format\": 1, \"path\": \"/a%2Fb\"}\n");
 }
 
 struct MoveCase {

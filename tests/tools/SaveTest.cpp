@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Save, InterruptSignalTest, ::testing::Values(SIGINT, SI
 
 // A signal at any point of the run, while the document loads, while the temporary is
 // made, written, flushed or renamed, or after: the file is the old document or the whole
-// new one, and no temporary is left. The points are spread over the run's length.
+// new one, and no temporary is left. The status says which: 0 exactly when the new one
+// is in place, so a signal after the save no longer turns it into a death by signal. The
+// points are spread over the run's length.
 TEST_F(InterruptedSaveTest, SignalAtAnyPointLeavesTheOldOrTheNewFileAlone) {
   const ToolRun canonical = run({"format", "--quiet", "big.xml"});
   ASSERT_EQ(canonical.m_exitCode, 0);
@@ -102,7 +104,7 @@ TEST_F(InterruptedSaveTest, SignalAtAnyPointLeavesTheOldOrTheNewFileAlone) {
               std::vector<std::string>{"big.xml"})
         << "point " << point;
     const std::string now = sRead("big.xml");
-    EXPECT_TRUE(now == m_document || now == canonical.m_sOut) << "point " << point;
+    EXPECT_EQ(now, status == 0 ? canonical.m_sOut : m_document) << "point " << point;
     if (now != m_document) {
       vWrite("big.xml", m_document);
     }

@@ -49,21 +49,21 @@ TEST_F(KaldefTest, JsonOfASubtreeKeepsKeyOrderAndRenamedKey) {
   const ToolRun result = run({"show", "--json", KALDEF_SAMPLE, "greens"});
   EXPECT_EQ(result.m_exitCode, 0);
   EXPECT_EQ(result.m_sErr, "");
-  EXPECT_EQ(
-      result.m_sOut,
-      "{\"key\": \"greens\", \"id\": \"greens\", \"name\": \"Greens\", \"description\": \"\", "
-      "\"children\": [\n"
-      "  {\"key\": \"lime\", \"id\": \"chartreuse\", \"name\": \"Chartreuse\", "
-      "\"description\": \"#7fff00, listed as “lime” before\", \"children\": []},\n"
-      "  {\"key\": \"olive\", \"id\": \"olive\", \"name\": \"Olive\", \"description\": "
-      "\"#808000\", \"children\": []}\n"
-      "]}\n");
+  EXPECT_EQ(result.m_sOut,
+            "{\"format\": 1, \"key\": \"greens\", \"id\": \"greens\", \"name\": \"Greens\", "
+            "\"description\": \"\", \"children\": [\n"
+            "  {\"key\": \"lime\", \"id\": \"chartreuse\", \"name\": \"Chartreuse\", "
+            "\"description\": \"#7fff00, listed as “lime” before\", \"children\": []},\n"
+            "  {\"key\": \"olive\", \"id\": \"olive\", \"name\": \"Olive\", \"description\": "
+            "\"#808000\", \"children\": []}\n"
+            "]}\n");
 }
 
 TEST_F(KaldefTest, JsonOfTheRootHasNoKey) {
   const ToolRun result = run({"show", KALDEF_SAMPLE, "--json"});
   EXPECT_EQ(result.m_exitCode, 0);
-  EXPECT_EQ(result.m_sOut.rfind("{\"id\": \"colours\", \"name\": \"Colours\", ", 0), 0u);
+  EXPECT_EQ(result.m_sOut.rfind("{\"format\": 1, \"id\": \"colours\", \"name\": \"Colours\", ", 0),
+            0u);
   EXPECT_EQ(result.m_sOut.substr(result.m_sOut.size() - 6), "]}\n]}\n");
 }
 
@@ -92,9 +92,10 @@ TEST_F(AwkwardTextsTest, OutlineEscapesThem) {
 TEST_F(AwkwardTextsTest, JsonKeepsThemExact) {
   const ToolRun result = run({"show", "--json", "texts.xml", "t"});
   EXPECT_EQ(result.m_exitCode, 0);
-  EXPECT_EQ(result.m_sOut,
-            "{\"key\": \"a/b\\n\", \"id\": \"t\", \"name\": \"q\\\"b\\\\s\\tt\\rr\", "
-            "\"description-base64\": \"AcKF4oCo/w==\", \"children\": []}\n");
+  EXPECT_EQ(
+      result.m_sOut,
+      "{\"format\": 1, \"key\": \"a/b\\n\", \"id\": \"t\", \"name\": \"q\\\"b\\\\s\\tt\\rr\", "
+      "\"description-base64\": \"AcKF4oCo/w==\", \"children\": []}\n");
 }
 
 TEST_F(KaldefTest, UnknownIdentifierIsAnError) {

@@ -1,36 +1,33 @@
-// kaldef add [-o OUTPUT] [--first] [--quiet] FILE PARENT ID [NAME [DESCRIPTION]]: a new
-// child, keyed by its identifier.
+// kaldef add [-o OUTPUT] [--first] [--quiet] [--verbose] FILE PARENT ID [NAME
+// [DESCRIPTION]]: a new child, keyed by its identifier.
 #include "definition/Node.h"
 #include "kal/definition/DuplicateKeyError.h"
-#include "kaldef/Commands.h"
-#include "kaldef/DocumentEdit.h"
+#include "kaldef/EditChanges.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/LineEscape.h"
+#include "kaldef/Report.h"
 
 namespace kal::tools {
 
-int commandAdd(const Invocation& invocation, Report& report) {
-  const auto& operands = invocation.m_operands;
+int addChange(const Invocation& edit, definition::Node& root, ChangeContext& context) {
+  const auto& operands = edit.m_operands;
   const auto text = [&](std::size_t index) {
     return index < operands.size() ? std::string(operands[index]) : std::string();
   };
-  const definition::Item item(text(2), text(3), text(4));
-  return documentEdit(
-      invocation, report,
-      [&](definition::Node& root, std::string_view sName, std::string& sErr) -> int {
-        const auto parent = nodeLocate(root, operands[1], invocation.m_boFirst, sName, sErr);
-        if (!parent) {
-          return kExitNotFound;
-        }
-        try {
-          parent->m_pNode->nodeAdd(item);
-        } catch (const definition::DuplicateKeyError& error) {
-          return refusal(sErr, sName,
-                         "the node " + sQuoted(operands[1]) + " has a child with the key " +
-                             sQuoted(error.sKeyGet()) + " already");
-        }
-        return kExitSuccess;
-      });
+  const auto parent =
+      nodeLocate(root, operands[1], edit.m_boFirst, context.m_sName, context.m_sErr);
+  if (!parent) {
+    return kExitNotFound;
+  }
+  try {
+    parent->m_pNode->nodeAdd(definition::Item(text(2), text(3), text(4)));
+  } catch (const definition::DuplicateKeyError& error) {
+    return refusal(context.m_sErr, context.m_sName,
+                   "the node " + sQuoted(operands[1]) + " has a child with the key " +
+                       sQuoted(error.sKeyGet()) + " already");
+  }
+  context.m_boChanged = true;
+  return kExitSuccess;
 }
 
 }  // namespace kal::tools

@@ -1,5 +1,6 @@
-// kaldef import FILE.json: the document of a tree given as `show --json` writes it, in
-// canonical form on standard output.
+// kaldef import [-o OUTPUT] [--json-lines] FILE.json: the document of a tree given as
+// `show --json` (or `show --json-lines`) writes it, in canonical form, on standard output
+// or into OUTPUT.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include "kaldef/Commands.h"
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
+#include "kaldef/DocumentSave.h"
+#include "kaldef/JsonLinesTreeRead.h"
 #include "kaldef/JsonTreeRead.h"
 #include "kaldef/LineEscape.h"
 
@@ -27,9 +30,11 @@ int commandImport(const Invocation& invocation, Report& report) {
                  "cannot open " + sQuoted(sFile) + ": " + std::strerror(errno));
     return kExitLoadFailed;
   }
+  const int fd = boStdin ? STDIN_FILENO : opened.get();
   definition::Node root;
   JsonReadError error;
-  if (!boJsonTreeRead(boStdin ? STDIN_FILENO : opened.get(), root, error)) {
+  if (!(invocation.m_boJsonLines ? boJsonLinesTreeRead(fd, root, error)
+                                 : boJsonTreeRead(fd, root, error))) {
     vErrorAppend(report.m_sErr, sOperandName(sFile), error.m_line, error.m_column,
                  error.m_sMessage);
     return kExitLoadFailed;
@@ -39,8 +44,9 @@ int commandImport(const Invocation& invocation, Report& report) {
     vErrorAppend(report.m_sErr, sOperandName(sFile), 0, 0, "cannot write the document");
     return kExitWriteFailed;
   }
-  report.m_sOut += document.view();
-  return kExitSuccess;
+  // The whole input is read before OUTPUT is touched: OUTPUT may be the file the JSON
+  // came from.
+  return resultWrite(document.view(), invocation.m_sOutput.value_or(kStdinOperand), report);
 }
 
 }  // namespace kal::tools

@@ -1,34 +1,32 @@
-// kaldef set [-o OUTPUT] [--first] [--quiet] FILE NODE [--id NEW-ID] [--name NAME]
-// [--description TEXT]: new texts for one node. A new identifier leaves the entry's key as
-// it was, as the model does.
+// kaldef set [-o OUTPUT] [--first] [--quiet] [--verbose] FILE NODE [--id NEW-ID] [--name
+// NAME] [--description TEXT]: new texts for one node. A new identifier leaves the entry's
+// key as it was, as the model does.
 #include "definition/Node.h"
-#include "kaldef/Commands.h"
-#include "kaldef/DocumentEdit.h"
+#include "kaldef/EditChanges.h"
 #include "kaldef/KeyPath.h"
+#include "kaldef/Report.h"
 
 namespace kal::tools {
 
-int commandSet(const Invocation& invocation, Report& report) {
-  return documentEdit(
-      invocation, report,
-      [&](definition::Node& root, std::string_view sName, std::string& sErr) -> int {
-        const auto location =
-            nodeLocate(root, invocation.m_operands[1], invocation.m_boFirst, sName, sErr);
-        if (!location) {
-          return kExitNotFound;
-        }
-        definition::Item& item = location->m_pNode->item();
-        if (invocation.m_sIdNew) {
-          item.vIdSet(std::string(*invocation.m_sIdNew));
-        }
-        if (invocation.m_sName) {
-          item.vNameSet(std::string(*invocation.m_sName));
-        }
-        if (invocation.m_sDescription) {
-          item.vDescriptionSet(std::string(*invocation.m_sDescription));
-        }
-        return kExitSuccess;
-      });
+int setChange(const Invocation& edit, definition::Node& root, ChangeContext& context) {
+  const auto location =
+      nodeLocate(root, edit.m_operands[1], edit.m_boFirst, context.m_sName, context.m_sErr);
+  if (!location) {
+    return kExitNotFound;
+  }
+  definition::Item& item = location->m_pNode->item();
+  const definition::Item before = item;
+  if (edit.m_sIdNew) {
+    item.vIdSet(std::string(*edit.m_sIdNew));
+  }
+  if (edit.m_sName) {
+    item.vNameSet(std::string(*edit.m_sName));
+  }
+  if (edit.m_sDescription) {
+    item.vDescriptionSet(std::string(*edit.m_sDescription));
+  }
+  context.m_boChanged = context.m_boChanged || item != before;
+  return kExitSuccess;
 }
 
 }  // namespace kal::tools

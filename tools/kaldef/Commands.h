@@ -16,9 +16,9 @@ int commandPaths(const Invocation& invocation, Report& report);
 int commandDiff(const Invocation& invocation, Report& report);
 int commandFormat(const Invocation& invocation, Report& report);
 int commandImport(const Invocation& invocation, Report& report);
-int commandAdd(const Invocation& invocation, Report& report);
-int commandSet(const Invocation& invocation, Report& report);
-int commandRemove(const Invocation& invocation, Report& report);
-int commandMove(const Invocation& invocation, Report& report);
+// add, set, remove, move and rename.
+int commandChange(const Invocation& invocation, Report& report);
+int commandEdit(const Invocation& invocation, Report& report);
+int commandMerge(const Invocation& invocation, Report& report);
 
 }  // namespace kal::tools

@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "definition/XmlDocument.h"
+#include "kaldef/Commands.h"
 #include "kaldef/Diagnostic.h"
 #include "kaldef/DocumentLoad.h"
 #include "kaldef/DocumentSave.h"
 #include "kaldef/DroppedMarkup.h"
+#include "kaldef/EditChanges.h"
 #include "kaldef/LineEscape.h"
 
 namespace kal::tools {
@@ -24,9 +26,7 @@ bool boMissingReported(std::string_view sFile, std::string& sErr) {
       errno != ENOENT) {
     return false;
   }
-  std::string sFileQuoted(1, '\'');
-  vEscapedAppend(sFileQuoted, sFile);
-  sFileQuoted += '\'';
+  const std::string sFileQuoted = sQuoted(sFile);
   vErrorAppend(sErr, sOperandName(sFile), 0, 0,
                "cannot open " + sFileQuoted + ": " + std::strerror(ENOENT) + "; kaldef new " +
                    sFileQuoted + " makes one");
@@ -44,14 +44,45 @@ int documentEdit(const Invocation& invocation, Report& report, const TreeChange&
       !boDocumentLoad(sFile, root, &input, report.m_sErr)) {
     return kExitLoadFailed;
   }
-  if (const int status = change(root, sName, report.m_sErr); status != kExitSuccess) {
+  ChangeContext context{sName, report.m_sErr};
+  if (const int status = change(root, context); status != kExitSuccess) {
     return status;
+  }
+  const std::string_view sDestination = invocation.m_sOutput.value_or(sFile);
+  if (!context.m_boChanged && sDestination == sFile && sFile != kStdinOperand) {
+    if (invocation.m_boVerbose) {
+      report.m_sErr += sName + ": note: the edit changes nothing; the file is left untouched\n";
+    }
+    return kExitSuccess;
   }
   std::string document;
   if (!boRewrite(root, input, sName, invocation.m_boQuiet, document, report.m_sErr)) {
     return kExitWriteFailed;
   }
-  return resultWrite(document, invocation.m_sOutput.value_or(sFile), report);
+  return resultWrite(document, sDestination, report);
+}
+
+int editApply(const Invocation& edit, definition::Node& root, ChangeContext& context) {
+  switch (edit.m_action) {
+    case Action::kAdd:
+      return addChange(edit, root, context);
+    case Action::kSet:
+      return setChange(edit, root, context);
+    case Action::kRemove:
+      return removeChange(edit, root, context);
+    case Action::kMove:
+      return moveChange(edit, root, context);
+    case Action::kRename:
+      return renameChange(edit, root, context);
+    default:
+      return kExitUsage;
+  }
+}
+
+int commandChange(const Invocation& invocation, Report& report) {
+  return documentEdit(invocation, report, [&](definition::Node& root, ChangeContext& context) {
+    return editApply(invocation, root, context);
+  });
 }
 
 int refusal(std::string& sErr, std::string_view sName, std::string_view sReason) {

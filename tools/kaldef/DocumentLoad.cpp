@@ -22,10 +22,7 @@ std::string sInputDescribe(std::string_view sOperand) {
   if (sOperand == kStdinOperand) {
     return "standard input";
   }
-  std::string sQuotedName(1, '\'');
-  vEscapedAppend(sQuotedName, sOperand);
-  sQuotedName += '\'';
-  return sQuotedName;
+  return sQuoted(sOperand);
 }
 
 }  // namespace
@@ -33,6 +30,9 @@ std::string sInputDescribe(std::string_view sOperand) {
 std::string sOperandName(std::string_view sOperand) {
   if (sOperand == kStdinOperand) {
     return "<stdin>";
+  }
+  if (sOperand.empty()) {
+    return sQuoted(sOperand);  // so that the line still names it
   }
   std::string name;
   vEscapedAppend(name, sOperand);

@@ -13,8 +13,8 @@ namespace kal::tools {
 
 inline constexpr std::string_view kStdinOperand = "-";
 
-// The operand as messages and lists show it: "<stdin>" for standard input, otherwise
-// the file name escaped as vEscapedAppend does.
+// The operand as messages and lists show it: "<stdin>" for standard input, "" (two
+// quotes) for an empty name, otherwise the file name escaped as vEscapedAppend does.
 std::string sOperandName(std::string_view sOperand);
 
 // Reads the document into `root`, a new node. With `pBytes`, also gives the input's

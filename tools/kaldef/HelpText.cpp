@@ -93,12 +93,14 @@ An identifier that several nodes have is refused, and their paths listed, unless
 --first takes the first of them in search order: the root, then its descendants level
 by level, each level in key order. ID is matched byte for byte.
 
-A FILE of - is standard input. Write ./-, or put -- before operands, for names that
-start with '-'. add, set, remove and move change FILE in place, atomically: wholly, or
-not at all; with -o OUTPUT they write the result to OUTPUT instead, and with a FILE of
-- to standard output. Texts given to them must be UTF-8. A rewrite keeps the tree, every
-text byte for byte; it drops comments and processing instructions, with a note on
-standard error (--quiet: none), and the layout.
+A FILE of - is standard input. Put -- before operands that start with '-' (a file may
+also be written ./-x). add, set, remove, move, rename and edit change FILE in place,
+atomically: wholly, or not at all, and not at all when the edit changes nothing; with -o
+OUTPUT they write the result to OUTPUT instead (a regular file atomically, anything else,
+such as a pipe or /dev/stdout, straight), and with a FILE of - to standard output. Texts
+given to them must be UTF-8. A rewrite keeps the tree, every text byte for byte; it
+drops comments and processing instructions, with a note on standard error (--quiet:
+none), and the layout.
 
 Outline: one node a line, two spaces of indentation a level,
     ["KEY" -> ]"ID" "NAME" "DESCRIPTION"
@@ -111,7 +113,9 @@ JSON: one object per node, members in the order "key", "id", "name", "descriptio
   Texts are exact: a text that is not valid UTF-8 is given instead as "id-base64",
   "name-base64", "description-base64" or "key-base64", holding the standard base64 of
   its bytes. JSON Lines: "depth", "key" (but for the root), then the texts as in JSON,
-  one node a line in the outline's order; with --path first the node's "path".
+  one node a line in the outline's order; with --path first the node's "path". Every
+  JSON object at the top, and every line of JSON Lines, starts with "format": 1, the
+  version that kaldef.schema.json (beside the man page) describes.
 Key paths: "/" for the root, otherwise "/KEY" for each key from the root down. In a key,
   '%', '/', control characters, line breaks and bytes that are not UTF-8 are written as
   %XX for each of their bytes, and an empty key as a lone %.
@@ -119,7 +123,9 @@ Key paths: "/" for the root, otherwise "/KEY" for each key from the root down. I
 Exit status: 0 success; 1 not found (no such node, no match), different (diff, format
 --check) or refused (a key taken, a move into the node's own subtree, an identifier of
 several nodes, an existing file for new); 2 the command line is wrong; 3 a document did
-not load; 4 a file or standard output could not be written.
+not load; 4 a file or standard output could not be written. diff exits as diff does
+(2 for any trouble), merge 1 for a conflict. Once a file is saved, a signal no longer
+changes the status: 0 means the change is in place.
 )";
 }
 

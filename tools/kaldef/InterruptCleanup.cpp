@@ -23,28 +23,51 @@ void vInterrupted(int signal) {
   ::raise(signal);
 }
 
+// Whether a commit left the signals held back (see boCommit).
+bool g_boHeld = false;
+
+sigset_t signalSet(std::span<const int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : signals) {
+    sigaddset(&set, signal);
+  }
+  return set;
+}
+
 // Blocks the cleanup's signals while it lives; one that arrives meanwhile waits.
 class SignalsBlocked {
  public:
   explicit SignalsBlocked(std::span<const int> signals) {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (const int signal : signals) {
-      sigaddset(&blocked, signal);
-    }
+    const sigset_t blocked = signalSet(signals);
     ::sigprocmask(SIG_BLOCK, &blocked, &m_previous);
   }
   SignalsBlocked(const SignalsBlocked&) = delete;
   SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+  ~SignalsBlocked() {
+    if (!m_boKept) {
+      ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+  }
+
+  // The signals stay blocked after this object.
+  void vKeep() { m_boKept = true; }
 
  private:
   sigset_t m_previous;
+  bool m_boKept = false;
 };
 
 }  // namespace
 
 InterruptCleanup::InterruptCleanup(std::string_view sTarget) {
+  if (g_boHeld) {
+    // Held back since an earlier commit: one that came meanwhile ends the process now,
+    // before this replacement has made anything.
+    g_boHeld = false;
+    const sigset_t held = signalSet(kSignals);
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
+  }
   const SignalsBlocked blocked(kSignals);
   m_replacement.emplace(sTarget);
   if (!m_replacement->boValid()) {
@@ -62,6 +85,16 @@ InterruptCleanup::InterruptCleanup(std::string_view sTarget) {
                        m_previous[i].sa_handler != SIG_IGN &&
                        ::sigaction(kSignals[i], &action, nullptr) == 0;
   }
+}
+
+bool InterruptCleanup::boCommit(definition::xml::FileReplacement::Existing existing) {
+  SignalsBlocked blocked(kSignals);
+  const bool boCommitted = m_replacement->boCommit(existing);
+  if (boCommitted) {
+    blocked.vKeep();
+    g_boHeld = true;
+  }
+  return boCommitted;
 }
 
 InterruptCleanup::~InterruptCleanup() {

@@ -8,6 +8,12 @@
 // (unless it was committed) with them blocked, so that no signal falls between the
 // temporary's existence and the handler's knowing of it. A signal the process ignores
 // (as under nohup) stays ignored.
+//
+// Once a commit has put the new file in place, the save has happened: from the commit on,
+// those signals are held back (blocked), so that none turns the success into a death by
+// signal; one that arrives then is dropped when the process exits, or is delivered when
+// the next InterruptCleanup begins (the process then ends by it, having saved the earlier
+// files only).
 #pragma once
 
 #include <signal.h>
@@ -29,6 +35,9 @@ class InterruptCleanup {
   ~InterruptCleanup();
 
   definition::xml::FileReplacement& replacement() { return *m_replacement; }
+
+  // Commits the replacement; on success the signals stay held back from then on.
+  bool boCommit(definition::xml::FileReplacement::Existing existing);
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

@@ -15,8 +15,8 @@ constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
 // The options that several commands share.
 constexpr OptionRule kOutputOption{"-o", nullptr, &Invocation::m_sOutput, "OUTPUT",
-                                   "write the result to OUTPUT (atomically; - for standard "
-                                   "output) and leave FILE as it is"};
+                                   "write the result to OUTPUT, not to FILE (a regular file "
+                                   "atomically, anything else straight; - for standard output)"};
 constexpr OptionRule kFirstOption{"--first",
                                   &Invocation::m_boFirst,
                                   nullptr,
@@ -29,6 +29,18 @@ constexpr OptionRule kQuietOption{"--quiet",
                                   {},
                                   "no note of the comments and processing instructions the "
                                   "rewrite drops"};
+
+constexpr OptionRule kVerboseOption{"--verbose",
+                                    &Invocation::m_boVerbose,
+                                    nullptr,
+                                    {},
+                                    "say so when the edit changes nothing (FILE is then left "
+                                    "untouched)"};
+constexpr OptionRule kJsonOption{"--json",
+                                 &Invocation::m_boJson,
+                                 nullptr,
+                                 {},
+                                 "one JSON object a line (see kaldef.schema.json)"};
 
 constexpr OptionRule kNewOptions[] = {
     {"--force", &Invocation::m_boForce, nullptr, {}, "replace FILE if it exists"},
@@ -50,15 +62,28 @@ constexpr OptionRule kShowOptions[] = {
     kFirstOption};
 constexpr OptionRule kFindOptions[] = {
     {"--all", &Invocation::m_boAll, nullptr, {}, "every match, not only the first"},
+    {"--first",
+     &Invocation::m_boFirst,
+     nullptr,
+     {},
+     "the first node with the identifier, in search order, where several have it"},
     {"--name", nullptr, &Invocation::m_sName, "PATTERN",
-     "match names against the shell glob PATTERN instead of identifiers"}};
+     "match names against the shell glob PATTERN instead of identifiers"},
+    kJsonOption};
 constexpr OptionRule kGetOptions[] = {kFirstOption};
+constexpr OptionRule kPathsOptions[] = {kJsonOption};
 constexpr OptionRule kDiffOptions[] = {
     {"--no-moves",
      &Invocation::m_boNoMoves,
      nullptr,
      {},
-     "no moved or renamed lines: a moved subtree as removed and added"}};
+     "no moved or renamed lines: a moved subtree as removed and added"},
+    kJsonOption,
+    {"--git",
+     &Invocation::m_boGit,
+     nullptr,
+     {},
+     "as git's diff driver: the seven operands git gives; a /dev/null side is empty"}};
 constexpr OptionRule kFormatOptions[] = {
     {"--check",
      &Invocation::m_boCheck,
@@ -71,16 +96,45 @@ constexpr OptionRule kFormatOptions[] = {
      {},
      "rewrite the files that are not canonical in place"},
     {"-o", nullptr, &Invocation::m_sOutput, "OUTPUT",
-     "write the canonical form of the one FILE to OUTPUT (atomically)"},
+     "write the canonical form of the one FILE to OUTPUT (a file atomically)"},
     kQuietOption};
-constexpr OptionRule kEditOptions[] = {kOutputOption, kFirstOption, kQuietOption};
+constexpr OptionRule kImportOptions[] = {
+    {"-o", nullptr, &Invocation::m_sOutput, "OUTPUT",
+     "write the document to OUTPUT (a file atomically), not to standard output"},
+    {"--json-lines",
+     &Invocation::m_boJsonLines,
+     nullptr,
+     {},
+     "read the tree as show --json-lines prints it"}};
+constexpr OptionRule kEditOptions[] = {kOutputOption, kFirstOption, kQuietOption, kVerboseOption};
 constexpr OptionRule kSetOptions[] = {
     kOutputOption,
     kFirstOption,
     kQuietOption,
+    kVerboseOption,
     {"--id", nullptr, &Invocation::m_sIdNew, "NEW-ID", "the new identifier (the key stays)"},
     {"--name", nullptr, &Invocation::m_sName, "NAME", "the new name"},
     {"--description", nullptr, &Invocation::m_sDescription, "TEXT", "the new description"}};
+constexpr OptionRule kMoveOptions[] = {
+    kOutputOption,
+    kFirstOption,
+    kQuietOption,
+    kVerboseOption,
+    {"--key", nullptr, &Invocation::m_sKeyNew, "NEW-KEY", "the key under the new parent"}};
+constexpr OptionRule kScriptOptions[] = {kOutputOption,
+                                         {"-f", nullptr, &Invocation::m_sScript, "SCRIPT",
+                                          "read the edits from SCRIPT instead of standard input"},
+                                         kQuietOption,
+                                         kVerboseOption};
+constexpr OptionRule kMergeOptions[] = {
+    {"-o", nullptr, &Invocation::m_sOutput, "OUTPUT",
+     "write the merged document to OUTPUT (a file atomically), not to standard output"},
+    {"--git",
+     &Invocation::m_boGit,
+     nullptr,
+     {},
+     "as git's merge driver: BASE OURS THEIRS are %O %A %B, the result replaces OURS"},
+    kQuietOption};
 
 constexpr std::span<const OptionRule> kNone{};
 
@@ -100,17 +154,20 @@ constexpr CommandRule kCommandRules[] = {
      "Print the tree, or the subtree of NODE, as an outline: one node a line, two spaces "
      "of indentation a level, [\"KEY\" -> ]\"ID\" \"NAME\" \"DESCRIPTION\".",
      "kaldef show tools/sample/colours.xml /greens"},
-    {"find", Action::kFind, kFindOptions, 1, 2, 1, "[--all] FILE ID | [--all] --name PATTERN FILE",
-     "Print the key path of the first node with the identifier ID, in search order, or "
-     "with --name of the first whose name matches PATTERN.",
+    {"find", Action::kFind, kFindOptions, 1, 2, 1,
+     "[--all | --first] [--json] FILE ID | [--all] [--json] --name PATTERN FILE",
+     "Print the key path of the node with the identifier ID (refused when several have "
+     "it, unless --all or --first), or with --name of the first whose name matches "
+     "PATTERN.",
      "kaldef find --all --name 'C*' tools/sample/colours.xml"},
     {"get", Action::kGet, kGetOptions, 3, 3, 1, "[--first] FILE NODE id|name|description",
      "Print one text of NODE exactly as it is, unescaped, then a newline.",
      "kaldef get tools/sample/colours.xml royal name"},
-    {"paths", Action::kPaths, kNone, 1, 1, 1, "FILE",
+    {"paths", Action::kPaths, kPathsOptions, 1, 1, 1, "[--json] FILE",
      "Print the key path of every node, in the outline's order.",
      "kaldef paths tools/sample/colours.xml"},
-    {"diff", Action::kDiff, kDiffOptions, 2, 2, 2, "[--no-moves] FILE1 FILE2",
+    {"diff", Action::kDiff, kDiffOptions, 2, 7, 2,
+     "[--no-moves] [--json] FILE1 FILE2 | --git PATH FILE1 HEX MODE FILE2 HEX MODE",
      "Print one line per node added (+), removed (-) or changed (~) from FILE1 to FILE2, "
      "by key path, and one line per subtree moved or renamed. Exit 0 equal, 1 different, "
      "2 trouble, as diff does.",
@@ -118,25 +175,42 @@ constexpr CommandRule kCommandRules[] = {
     {"format", Action::kFormat, kFormatOptions, 1, kUnlimited, kUnlimited,
      "[--check | -i | -o OUTPUT] [--quiet] FILE...",
      "Print each file in the writer's canonical form.", "kaldef format -i colours.xml"},
-    {"import", Action::kImport, kNone, 1, 1, 1, "FILE.json",
-     "Print the canonical document of a tree given as show --json prints it.",
-     "kaldef show --json colours.xml | kaldef import -"},
+    {"import", Action::kImport, kImportOptions, 1, 1, 1, "[-o OUTPUT] [--json-lines] FILE.json",
+     "Print the canonical document of a tree given as show --json (or with --json-lines as "
+     "show --json-lines) prints it.",
+     "kaldef show --json colours.xml | jq . | kaldef import - -o colours.xml"},
     {"add", Action::kAdd, kEditOptions, 3, 5, 1,
-     "[-o OUTPUT] [--first] [--quiet] FILE PARENT ID [NAME [DESCRIPTION]]",
+     "[-o OUTPUT] [--first] [--quiet] [--verbose] FILE PARENT ID [NAME [DESCRIPTION]]",
      "Add a child with the identifier ID, keyed by it, to the node PARENT.",
      "kaldef add colours.xml /blues teal Teal '#008080'"},
     {"set", Action::kSet, kSetOptions, 2, 2, 1,
-     "[-o OUTPUT] [--first] [--quiet] FILE NODE [--id NEW-ID] [--name NAME] "
+     "[-o OUTPUT] [--first] [--quiet] [--verbose] FILE NODE [--id NEW-ID] [--name NAME] "
      "[--description TEXT]",
      "Give NODE a new identifier, name or description; a new identifier keeps the "
      "entry's key.",
      "kaldef set colours.xml navy --name Marine"},
-    {"remove", Action::kRemove, kEditOptions, 2, 2, 1, "[-o OUTPUT] [--first] [--quiet] FILE NODE",
-     "Remove NODE and its subtree.", "kaldef remove colours.xml /reds"},
-    {"move", Action::kMove, kEditOptions, 3, 3, 1,
-     "[-o OUTPUT] [--first] [--quiet] FILE NODE NEW-PARENT",
-     "Move NODE and its subtree, under its key, to the node NEW-PARENT.",
+    {"remove", Action::kRemove, kEditOptions, 2, 2, 1,
+     "[-o OUTPUT] [--first] [--quiet] [--verbose] FILE NODE", "Remove NODE and its subtree.",
+     "kaldef remove colours.xml /reds"},
+    {"move", Action::kMove, kMoveOptions, 3, 3, 1,
+     "[-o OUTPUT] [--first] [--quiet] [--verbose] FILE NODE NEW-PARENT [--key NEW-KEY]",
+     "Move NODE and its subtree to the node NEW-PARENT, under its key or NEW-KEY.",
      "kaldef move colours.xml /greens royal"},
+    {"rename", Action::kRename, kEditOptions, 3, 3, 1,
+     "[-o OUTPUT] [--first] [--quiet] [--verbose] FILE NODE NEW-KEY",
+     "Give NODE's entry the key NEW-KEY under the same parent; its identifier stays.",
+     "kaldef rename colours.xml /greens/lime chartreuse"},
+    {"edit", Action::kEdit, kScriptOptions, 1, 1, 1,
+     "[-o OUTPUT] [-f SCRIPT] [--quiet] [--verbose] FILE",
+     "Apply edits, one a line from standard input or SCRIPT, each an add, set, remove, "
+     "move or rename command without its FILE, in order, and save once: all of them, or "
+     "none when a line fails.",
+     "printf '%s\\n' 'set navy --name Marine' 'remove reds' | kaldef edit colours.xml"},
+    {"merge", Action::kMerge, kMergeOptions, 3, 3, 3,
+     "[-o OUTPUT | --git] [--quiet] BASE OURS THEIRS",
+     "Merge the changes from BASE to OURS and to THEIRS by key path and print the result; "
+     "a conflict keeps OURS' choice, is named on standard error and exits 1.",
+     "kaldef merge base.xml ours.xml theirs.xml -o merged.xml"},
 };
 
 bool boHelpOption(std::string_view argument) {
@@ -159,20 +233,32 @@ bool boCombinationValid(const CommandRule& rule, const Invocation& invocation,
                         std::string& sError) {
   const std::string sTakes = std::string(rule.m_sName) + " takes " + std::string(rule.m_sSynopsis);
   const std::size_t operands = invocation.m_operands.size();
+  if (invocation.m_sOutput && invocation.m_sOutput->empty()) {
+    return boRefused(sError, "-o needs a file name (- for standard output), not an empty one");
+  }
   switch (invocation.m_action) {
     case Action::kSet:
       return invocation.m_sIdNew || invocation.m_sName || invocation.m_sDescription ||
-             boRefused(sError, sTakes);
+             boRefused(sError, "set needs --id, --name or --description");
     case Action::kGet: {
       const std::string_view sField = invocation.m_operands[2];
       return sField == "id" || sField == "name" || sField == "description" ||
-             boRefused(sError, sTakes);
+             boRefused(sError,
+                       "unknown field " + sQuoted(sField) + ": get takes id, name or description");
     }
     case Action::kShow:
-      return (!(invocation.m_boJson && invocation.m_boJsonLines) &&
-              (!invocation.m_boPath || invocation.m_boJsonLines)) ||
-             boRefused(sError, sTakes);
+      if (invocation.m_boJson && invocation.m_boJsonLines) {
+        return boRefused(sError, "--json and --json-lines exclude each other");
+      }
+      return !invocation.m_boPath || invocation.m_boJsonLines ||
+             boRefused(sError, "--path goes with --json-lines");
     case Action::kFind:
+      if (invocation.m_boAll && invocation.m_boFirst) {
+        return boRefused(sError, "--all and --first exclude each other");
+      }
+      if (invocation.m_sName && invocation.m_boFirst) {
+        return boRefused(sError, "--first is for identifiers; --name takes the first match");
+      }
       return operands == (invocation.m_sName ? 1u : 2u) || boRefused(sError, sTakes);
     case Action::kFormat: {
       const int forms = int{invocation.m_boCheck} + int{invocation.m_boInPlace} +
@@ -186,6 +272,17 @@ bool boCombinationValid(const CommandRule& rule, const Invocation& invocation,
       }
       return forms <= 1 || boRefused(sError, sTakes);
     }
+    case Action::kEdit:
+      return invocation.m_operands[0] != kStdinOperand ||
+             invocation.m_sScript.value_or(kStdinOperand) != kStdinOperand ||
+             boRefused(sError,
+                       "standard input (-) can be read only once: edit reads its edits there "
+                       "unless -f SCRIPT names a file");
+    case Action::kDiff:
+      return operands == (invocation.m_boGit ? 7u : 2u) || boRefused(sError, sTakes);
+    case Action::kMerge:
+      return !(invocation.m_boGit && invocation.m_sOutput) ||
+             boRefused(sError, "merge --git writes the result into OURS; -o goes without it");
     default:
       return true;
   }
@@ -199,6 +296,10 @@ bool boTextsValid(const Invocation& invocation, std::string& sError) {
     for (std::size_t i = 2; i < invocation.m_operands.size(); ++i) {
       texts.emplace_back(kNames[i - 2], invocation.m_operands[i]);
     }
+  } else if (invocation.m_action == Action::kRename) {
+    texts.emplace_back("NEW-KEY", invocation.m_operands[2]);
+  } else if (invocation.m_action == Action::kMove && invocation.m_sKeyNew) {
+    texts.emplace_back("--key", *invocation.m_sKeyNew);
   } else if (invocation.m_action == Action::kSet || invocation.m_action == Action::kNew) {
     for (const auto& [name, value] :
          {std::pair{"--id", invocation.m_sIdNew}, std::pair{"--name", invocation.m_sName},
@@ -243,7 +344,10 @@ bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
   }
   invocation = invocationOf(pRule->m_action);
   invocation.m_pRule = &*pRule;
-  if (arguments.size() == 2 && boHelpOption(arguments[1])) {
+  // --help anywhere before "--" asks for the command's help, whatever else is given.
+  const auto pEnd = std::find(arguments.begin() + 1, arguments.end(), std::string_view("--"));
+  if (std::any_of(arguments.begin() + 1, pEnd,
+                  [](const char* pArgument) { return boHelpOption(pArgument); })) {
     invocation.m_action = Action::kHelp;
     return true;
   }
@@ -262,12 +366,10 @@ bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
     const auto pOption =
         std::find_if(pRule->m_options.begin(), pRule->m_options.end(),
                      [&](const OptionRule& option) { return option.m_sName == sName; });
-    if (boHelpOption(argument)) {
-      return boRefused(sError, std::string(argument) + " stands alone after the command");
-    }
     if (pOption == pRule->m_options.end() || (pOption->m_pFlag != nullptr && sName != argument)) {
-      return boRefused(sError,
-                       "unknown option " + sQuoted(argument) + " for " + std::string(sCommand));
+      return boRefused(sError, "unknown option " + sQuoted(argument) + " for " +
+                                   std::string(sCommand) +
+                                   " (an operand that starts with - goes after --)");
     }
     if (pOption->m_pFlag != nullptr) {
       invocation.*pOption->m_pFlag = true;
@@ -297,6 +399,42 @@ bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
   if (std::count(invocation.m_operands.begin(), files, kStdinOperand) > 1) {
     return boRefused(sError, "standard input (-) can be read only once");
   }
+  return true;
+}
+
+bool boEditLineParse(const std::vector<std::string>& words, std::string_view sFile,
+                     Invocation& invocation, std::string& sError) {
+  constexpr Action kLineActions[] = {Action::kAdd, Action::kSet, Action::kRemove, Action::kMove,
+                                     Action::kRename};
+  if (words.empty()) {
+    return boRefused(sError, "no edit given");
+  }
+  const auto pRule =
+      std::find_if(std::begin(kCommandRules), std::end(kCommandRules),
+                   [&](const CommandRule& rule) { return rule.m_sName == words.front(); });
+  if (pRule == std::end(kCommandRules) ||
+      std::find(std::begin(kLineActions), std::end(kLineActions), pRule->m_action) ==
+          std::end(kLineActions)) {
+    return boRefused(sError, "unknown edit " + sQuoted(words.front()) +
+                                 ": a line holds add, set, remove, move or rename");
+  }
+  // The line as a command line with "-", always an operand, where FILE stands: the same
+  // rules, the same messages.
+  static char sFilePlace[] = "-";
+  std::vector<char*> arguments{const_cast<char*>(words.front().c_str()), sFilePlace};
+  for (auto pWord = words.begin() + 1; pWord != words.end(); ++pWord) {
+    arguments.push_back(const_cast<char*>(pWord->c_str()));
+  }
+  if (!boInvocationParse(arguments, invocation, sError)) {
+    return false;
+  }
+  if (invocation.m_action == Action::kHelp) {
+    return boRefused(sError, "--help is no edit");
+  }
+  if (invocation.m_sOutput || invocation.m_boQuiet || invocation.m_boVerbose) {
+    return boRefused(sError, "-o, --quiet and --verbose belong to edit, not to its lines");
+  }
+  invocation.m_operands.front() = sFile;
   return true;
 }
 

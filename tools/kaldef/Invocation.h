@@ -3,7 +3,8 @@
 // kaldef COMMAND [OPTION | OPERAND]...; "--" makes every later argument an operand; "-"
 // is an operand, and names standard input where a FILE stands, once at most. An option
 // that takes a value has it in the next argument or after '=' ("--name=Rot"). "--help"
-// (or "-h") and "--version" stand alone, or "--help" right after a command alone.
+// (or "-h") and "--version" stand alone; after a command, "--help" anywhere before "--"
+// asks for that command's help.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,9 @@ enum class Action {
   kSet,
   kRemove,
   kMove,
+  kRename,
+  kEdit,
+  kMerge,
 };
 
 struct CommandRule;
@@ -38,20 +42,24 @@ struct CommandRule;
 struct Invocation {
   Action m_action = Action::kHelp;
   const CommandRule* m_pRule = nullptr;            // the command named, also for its --help
-  bool m_boJson = false;                           // show --json
-  bool m_boJsonLines = false;                      // show --json-lines
+  bool m_boJson = false;                           // show, find, paths, diff --json
+  bool m_boJsonLines = false;                      // show and import --json-lines
   bool m_boPath = false;                           // show --json-lines --path
   bool m_boCheck = false;                          // format --check
   bool m_boInPlace = false;                        // format -i
   bool m_boAll = false;                            // find --all
   bool m_boFirst = false;                          // an identifier may name several nodes
   bool m_boQuiet = false;                          // no note of what a rewrite drops
+  bool m_boVerbose = false;                        // a note when an edit changes nothing
+  bool m_boGit = false;                            // merge --git, as git's merge driver
   bool m_boForce = false;                          // new --force
   bool m_boNoMoves = false;                        // diff --no-moves
   std::optional<std::string_view> m_sOutput;       // -o: where the result goes
   std::optional<std::string_view> m_sIdNew;        // set --id; new --id
   std::optional<std::string_view> m_sName;         // set and new --name; find --name (a pattern)
   std::optional<std::string_view> m_sDescription;  // set and new --description
+  std::optional<std::string_view> m_sKeyNew;       // move --key
+  std::optional<std::string_view> m_sScript;       // edit -f
   std::vector<std::string_view> m_operands;
 };
 
@@ -85,5 +93,11 @@ std::span<const CommandRule> commandRules();
 // operands and values view `arguments`.
 bool boInvocationParse(std::span<char* const> arguments, Invocation& invocation,
                        std::string& sError);
+
+// Parses one line of an edit script: the words of an edit command (add, set, remove,
+// move, rename) without its FILE, which is `sFile`; -o, --quiet and --verbose belong to
+// the edit command, not to its lines. The operands and values view `words` and `sFile`.
+bool boEditLineParse(const std::vector<std::string>& words, std::string_view sFile,
+                     Invocation& invocation, std::string& sError);
 
 }  // namespace kal::tools

@@ -6,6 +6,10 @@
 
 namespace kal::tools {
 
+void vJsonFormatAppend(std::string& out) {
+  out += "\"format\": " + std::to_string(kJsonFormat) + ", ";
+}
+
 void vJsonMemberAppend(std::string& out, std::string_view sName, std::string_view text) {
   out += '"';
   out += sName;

@@ -98,23 +98,27 @@ std::optional<NodeLocation> idLocate(definition::Node& root, std::string_view sI
     return std::nullopt;
   }
   if (matches.size() > 1) {
-    vErrorAppend(sErr, sName, 0, 0,
-                 std::to_string(matches.size()) + " nodes have the identifier " + sQuoted(sId) +
-                     "; name one by its key path, or give --first for the first");
-    for (std::size_t i = 0; i < std::min(matches.size(), kPathsListedAtMost); ++i) {
-      sErr += std::string(sName) + ": note: " + order.sPath(matches[i]) + '\n';
-    }
-    if (matches.size() > kPathsListedAtMost) {
-      sErr += std::string(sName) + ": note: and " +
-              std::to_string(matches.size() - kPathsListedAtMost) +
-              " more, which find --all lists\n";
-    }
+    vSharedIdAppend(sErr, sName, sId, order, matches);
     return std::nullopt;
   }
   return locationOf(root, order.keys(matches.front()));
 }
 
 }  // namespace
+
+void vSharedIdAppend(std::string& sErr, std::string_view sName, std::string_view sId,
+                     const SearchOrder& order, const std::vector<std::size_t>& matches) {
+  vErrorAppend(sErr, sName, 0, 0,
+               std::to_string(matches.size()) + " nodes have the identifier " + sQuoted(sId) +
+                   "; name one by its key path, or give --first for the first");
+  for (std::size_t i = 0; i < std::min(matches.size(), kPathsListedAtMost); ++i) {
+    sErr += std::string(sName) + ": note: " + order.sPath(matches[i]) + '\n';
+  }
+  if (matches.size() > kPathsListedAtMost) {
+    sErr += std::string(sName) + ": note: and " +
+            std::to_string(matches.size() - kPathsListedAtMost) + " more, which find --all lists\n";
+  }
+}
 
 std::string sKeyPath(const std::vector<const std::string*>& keys) {
   if (keys.empty()) {

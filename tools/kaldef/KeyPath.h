@@ -21,7 +21,14 @@ struct NodeLocation {
   std::vector<const std::string*> m_keys;  // from the root's child down; none for the root
 };
 
+class SearchOrder;
+
 std::string sKeyPath(const std::vector<const std::string*>& keys);
+
+// Appends the refusal of an identifier that the nodes at `matches` (indexes into `order`,
+// more than one) share, with a note for each one's key path, the first ten.
+void vSharedIdAppend(std::string& sErr, std::string_view sName, std::string_view sId,
+                     const SearchOrder& order, const std::vector<std::size_t>& matches);
 
 // The keys of a key path: a segment's %XX is the byte XX (either case), a lone % the
 // empty key, and every other byte but '/' itself. False for a path that sKeyPath cannot

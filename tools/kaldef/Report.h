@@ -17,12 +17,13 @@ enum ExitStatus : int {
 };
 
 struct Report {
-  std::string m_sOut;  // for standard output
-  std::string m_sErr;  // for standard error, one line per error
+  std::string m_sOut;                           // for standard output
+  std::string m_sErr;                           // for standard error, one line per error
+  int m_outputFailedStatus = kExitWriteFailed;  // diff's is 2, as diff(1)'s
 };
 
 // Writes the report to standard output and standard error and returns the exit status:
-// `status`, or kExitWriteFailed when standard output cannot take the report.
+// `status`, or the report's m_outputFailedStatus when standard output cannot take it.
 int reportWrite(const Report& report, int status);
 
 }  // namespace kal::tools

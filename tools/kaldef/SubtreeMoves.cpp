@@ -41,8 +41,9 @@ std::size_t subtreeHash(const definition::Node& top) {
   return hash;
 }
 
-// Two walks in step take the same steps exactly when the subtrees are equal; the keys of
-// the two tops are not compared.
+}  // namespace
+
+// Two walks in step take the same steps exactly when the subtrees are equal.
 bool boSubtreesEqual(const definition::Node& a, const definition::Node& b) {
   TreeWalk walkA(a);
   TreeWalk walkB(b);
@@ -63,8 +64,6 @@ bool boSubtreesEqual(const definition::Node& a, const definition::Node& b) {
     }
   }
 }
-
-}  // namespace
 
 bool SubtreeMoves::Move::boRename() const {
   return m_pFrom->size() == m_pTo->size() &&

@@ -21,6 +21,10 @@ namespace kal::tools {
 
 using KeyTrail = std::vector<const std::string*>;  // the keys from the root down to a node
 
+// The same identifier, name and description, and children equal by key, each with its
+// subtree; the keys of the two tops are not compared.
+bool boSubtreesEqual(const definition::Node& a, const definition::Node& b);
+
 class SubtreeMoves {
  public:
   struct Move {

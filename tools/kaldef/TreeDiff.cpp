@@ -3,95 +3,34 @@
 #include <vector>
 
 #include "definition/TreeWalk.h"
+#include "kaldef/JsonMember.h"
 #include "kaldef/KeyPath.h"
 #include "kaldef/LineEscape.h"
+#include "kaldef/PairWalk.h"
 #include "kaldef/SubtreeMoves.h"
 
 namespace kal::tools {
 
 namespace {
 
-using Children = definition::Node::Children;
-
-// Walks both trees together by key path, in key order, pre-order: calls
-// visit(pBefore, pAfter, keys) for each path that either tree has (the node missing on
-// the other side is null), and walks on into the pair's children when it returns true.
-// The walk goes through `before`; the children of `after` that `before` lacks come in
-// where their keys fall among the children of `before`, each walked as a subtree.
-template <class Visit>
-void vPairWalk(const definition::Node& before, const definition::Node& after, Visit visit) {
-  using definition::TreeWalk;
-  static const Children kNone;
-  // Per node of `before` the walk is in: the children of its partner not reached yet.
-  struct Open {
-    Children::const_iterator m_next;
-    Children::const_iterator m_end;
-  };
-  std::vector<Open> open;
-  KeyTrail keys;
-  const auto vAfterOnlyWalk = [&](const Children::value_type& entry) {
-    const std::size_t topDepth = keys.size();
-    keys.push_back(&entry.first);
-    for (TreeWalk walk(entry.second); walk.boNext();) {
-      const TreeWalk::Step& step = walk.step();
-      if (step.m_event == TreeWalk::Event::kLeave) {
-        continue;
-      }
-      if (step.m_depth > 0) {
-        keys.resize(topDepth + step.m_depth);
-        keys.push_back(step.m_pKey);
-      }
-      if (!visit(nullptr, step.m_pNode, keys)) {
-        walk.vChildrenSkip();
-      }
-    }
-    keys.resize(topDepth);
-  };
-  for (TreeWalk walk(before); walk.boNext();) {
-    const TreeWalk::Step& step = walk.step();
-    if (step.m_event == TreeWalk::Event::kLeave) {
-      for (Open& rest = open.back(); rest.m_next != rest.m_end; ++rest.m_next) {
-        vAfterOnlyWalk(*rest.m_next);
-      }
-      open.pop_back();
-      if (step.m_depth > 0) {
-        keys.pop_back();
-      }
-      continue;
-    }
-    const definition::Node* pAfter = &after;
-    if (step.m_depth > 0) {
-      Open& partner = open.back();
-      for (; partner.m_next != partner.m_end && partner.m_next->first < *step.m_pKey;
-           ++partner.m_next) {
-        vAfterOnlyWalk(*partner.m_next);
-      }
-      pAfter = nullptr;
-      if (partner.m_next != partner.m_end && partner.m_next->first == *step.m_pKey) {
-        pAfter = &partner.m_next->second;
-        ++partner.m_next;
-      }
-      keys.push_back(step.m_pKey);
-    }
-    const bool boInto = visit(step.m_pNode, pAfter, keys);
-    if (!boInto) {
-      walk.vChildrenSkip();
-    }
-    const Children& partnerChildren = boInto && pAfter != nullptr ? pAfter->children() : kNone;
-    open.push_back({partnerChildren.begin(), partnerChildren.end()});
-  }
-}
-
+// Writes the lines of the diff, as text or as JSON (one object a line).
 class DiffWriter {
  public:
-  explicit DiffWriter(std::string& out) : m_out(out) {}
+  DiffWriter(std::string& out, bool boJson) : m_out(out), m_boJson(boJson) {}
 
   bool boChanged() const { return m_boChanged; }
 
   void vWholeLineAppend(char mark, const KeyTrail& keys, const definition::Node& node) {
+    const definition::Item& item = node.item();
+    if (m_boJson) {
+      vJsonStart(mark == '+' ? "added" : "removed", keys);
+      vJsonItemAppend(m_out, mark == '+' ? "new" : "old", item,
+                      [](std::string_view) { return true; });
+      vJsonEnd();
+      return;
+    }
     vLineStart(mark, keys);
-    for (const std::string* pText :
-         {&node.item().sIdGet(), &node.item().sNameGet(), &node.item().sDescriptionGet()}) {
+    for (const std::string* pText : {&item.sIdGet(), &item.sNameGet(), &item.sDescriptionGet()}) {
       m_out += ' ';
       vQuotedAppend(m_out, *pText);
     }
@@ -101,6 +40,18 @@ class DiffWriter {
   void vChangeLineAppend(const KeyTrail& keys, const definition::Item& before,
                          const definition::Item& after) {
     if (before == after) {
+      return;
+    }
+    const auto boDiffers = [&](std::string_view sField) {
+      return sField == "id"     ? before.sIdGet() != after.sIdGet()
+             : sField == "name" ? before.sNameGet() != after.sNameGet()
+                                : before.sDescriptionGet() != after.sDescriptionGet();
+    };
+    if (m_boJson) {
+      vJsonStart("changed", keys);
+      vJsonItemAppend(m_out, "old", before, boDiffers);
+      vJsonItemAppend(m_out, "new", after, boDiffers);
+      vJsonEnd();
       return;
     }
     vLineStart('~', keys);
@@ -125,9 +76,18 @@ class DiffWriter {
   }
 
   void vMoveLineAppend(const SubtreeMoves::Move& move) {
+    const char* const sChange = move.boRename() ? "renamed" : "moved";
+    if (m_boJson) {
+      vJsonStart(sChange, *move.m_pFrom);
+      m_out += "\"to\": ";
+      vJsonStringAppend(m_out, sKeyPath(*move.m_pTo));  // %XX makes key paths UTF-8
+      m_out += ", ";
+      vJsonEnd();
+      return;
+    }
     m_boChanged = true;
-    m_out += move.boRename() ? "renamed " : "moved ";
-    m_out += sKeyPath(*move.m_pFrom) + " -> " + sKeyPath(*move.m_pTo) + '\n';
+    m_out += sChange;
+    m_out += ' ' + sKeyPath(*move.m_pFrom) + " -> " + sKeyPath(*move.m_pTo) + '\n';
   }
 
  private:
@@ -138,14 +98,31 @@ class DiffWriter {
     m_out += sKeyPath(keys);
   }
 
+  void vJsonStart(const char* sChange, const KeyTrail& keys) {
+    m_boChanged = true;
+    m_out += '{';
+    vJsonFormatAppend(m_out);
+    m_out += "\"change\": \"";
+    m_out += sChange;
+    m_out += "\", \"path\": ";
+    vJsonStringAppend(m_out, sKeyPath(keys));
+    m_out += ", ";
+  }
+
+  void vJsonEnd() {
+    m_out.resize(m_out.size() - 2);  // the last member's ", "
+    m_out += "}\n";
+  }
+
   std::string& m_out;
+  bool m_boJson;
   bool m_boChanged = false;
 };
 
 }  // namespace
 
 bool boTreeDiffAppend(std::string& out, const definition::Node& before,
-                      const definition::Node& after, bool boMoves) {
+                      const definition::Node& after, bool boMoves, bool boJson) {
   SubtreeMoves moves;
   if (boMoves) {
     // The subtrees that only one side has, each taken whole at its top.
@@ -161,7 +138,7 @@ bool boTreeDiffAppend(std::string& out, const definition::Node& before,
         });
     moves.vPair();
   }
-  DiffWriter writer(out);
+  DiffWriter writer(out, boJson);
   vPairWalk(
       before, after,
       [&](const definition::Node* pBefore, const definition::Node* pAfter, const KeyTrail& keys) {

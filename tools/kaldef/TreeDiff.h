@@ -14,9 +14,13 @@
 
 namespace kal::tools {
 
+// With `boJson`, each line is one JSON object instead: "format", "change" ("added",
+// "removed", "changed", "moved", "renamed"), "path", then "old" and "new", objects with
+// the texts (a changed node's changed ones only), or for a move "to", the new path.
+//
 // Appends the lines; false when the trees do not differ. Without `boMoves`, no moves are
 // looked for: a moved subtree is removed and added.
 bool boTreeDiffAppend(std::string& out, const definition::Node& before,
-                      const definition::Node& after, bool boMoves);
+                      const definition::Node& after, bool boMoves, bool boJson);
 
 }  // namespace kal::tools

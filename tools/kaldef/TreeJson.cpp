@@ -29,6 +29,9 @@ void vTreeJsonAppend(std::string& out, const definition::Node& top, const std::s
     boSiblingBefore = false;
     vIndentAppend(out, step.m_depth);
     out += '{';
+    if (step.m_depth == 0) {
+      vJsonFormatAppend(out);
+    }
     const std::string* const pKey = step.m_depth == 0 ? pTopKey : step.m_pKey;
     if (pKey != nullptr) {
       vJsonMemberAppend(out, "key", *pKey);

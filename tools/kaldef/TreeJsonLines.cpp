@@ -15,6 +15,7 @@ void vTreeJsonLinesAppend(std::string& out, const definition::Node& top,
              [&](const definition::Node& node, const std::vector<const std::string*>& keys,
                  std::size_t depth) {
                out += '{';
+               vJsonFormatAppend(out);
                if (boPath) {
                  // Key paths are valid UTF-8: every other byte is written as %XX.
                  out += "\"path\": ";

@@ -41,13 +41,15 @@ int invocationRun(const Invocation& invocation, Report& report) {
     case Action::kImport:
       return commandImport(invocation, report);
     case Action::kAdd:
-      return commandAdd(invocation, report);
     case Action::kSet:
-      return commandSet(invocation, report);
     case Action::kRemove:
-      return commandRemove(invocation, report);
     case Action::kMove:
-      return commandMove(invocation, report);
+    case Action::kRename:
+      return commandChange(invocation, report);
+    case Action::kEdit:
+      return commandEdit(invocation, report);
+    case Action::kMerge:
+      return commandMerge(invocation, report);
   }
   return kExitUsage;
 }
@@ -63,8 +65,12 @@ int main(int argc, char** argv) {
   ::signal(SIGXFSZ, SIG_IGN);
   Report report;
   int status = kExitLoadFailed;
+  Invocation invocation;
+  // diff promises diff's statuses: 2 for any trouble.
+  const auto troubleStatus = [&] {
+    return invocation.m_action == Action::kDiff ? int{kExitUsage} : int{kExitLoadFailed};
+  };
   try {
-    Invocation invocation;
     std::string sError;
     if (boInvocationParse(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), invocation,
                           sError)) {
@@ -76,10 +82,10 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // What was gathered may be incomplete: none of it is printed.
     report = Report{{}, "kaldef: out of memory\n"};
-    status = kExitLoadFailed;
+    status = troubleStatus();
   } catch (const std::exception& error) {
     report = Report{{}, std::string("kaldef: ") + error.what() + '\n'};
-    status = kExitLoadFailed;
+    status = troubleStatus();
   }
   return reportWrite(report, status);
 }
