@@ -43,7 +43,10 @@ struct ReadOptions {
   // Bytes of input, as they arrive (before any decoding, a byte-order mark included).
   std::size_t m_inputBytesMax = kNoLimit;
   // Bytes of one attribute value (a text, a key, or the format) after its references are
-  // decoded: the UTF-8 the text holds, or for a -base64 attribute its base64 form.
+  // decoded: the UTF-8 the text holds, or for a -base64 attribute its base64 form. What
+  // must be held whole while it is read is held to it too: a value as written to six
+  // times it, a name and a value of the XML declaration to it or 64 bytes, whichever is
+  // more (docs/document-format.md).
   std::size_t m_textBytesMax = kNoLimit;
   // Levels of nodes below the document element: 0 allows the document element alone.
   std::size_t m_depthMax = kNoLimit;
@@ -51,14 +54,17 @@ struct ReadOptions {
   std::size_t m_nodesMax = kNoLimit;
 };
 
-// Why a read failed, for tools. Lines and columns count from 1, columns in characters;
-// both are 0 when the failure has no place in the input (a file that cannot be opened).
+// Why a read failed, for tools. Lines and columns count from 1, columns in characters
+// (and, for hosts whose strings are UTF-16, in UTF-16 code units, where a character above
+// U+FFFF counts two); all are 0 when the failure has no place in the input (a file that
+// cannot be opened).
 // The offset counts bytes from the start of the input. The place is the start of the
 // piece of the input the message is about.
 struct ReadResult {
   ReadStatus m_status = ReadStatus::kRead;
   std::size_t m_line = 0;
   std::size_t m_column = 0;
+  std::size_t m_columnUtf16 = 0;
   std::size_t m_offset = 0;
   std::string m_sMessage;  // empty after a successful read
 };

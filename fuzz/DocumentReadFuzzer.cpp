@@ -157,8 +157,9 @@ Outcome blocksRead(std::string_view input, const ReadOptions& options, std::size
 bool boSame(const Outcome& a, const Outcome& b) {
   return a.m_boRead == b.m_boRead && a.m_result.m_status == b.m_result.m_status &&
          a.m_result.m_sMessage == b.m_result.m_sMessage && a.m_result.m_line == b.m_result.m_line &&
-         a.m_result.m_column == b.m_result.m_column && a.m_result.m_offset == b.m_result.m_offset &&
-         a.m_tree == b.m_tree;
+         a.m_result.m_column == b.m_result.m_column &&
+         a.m_result.m_columnUtf16 == b.m_result.m_columnUtf16 &&
+         a.m_result.m_offset == b.m_result.m_offset && a.m_tree == b.m_tree;
 }
 
 void vLimitsCheck(std::string_view input, std::uint64_t hash) {

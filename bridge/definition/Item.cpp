@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HostStreamCall.h"
 #include "RecordStorage.h"
 #include "System/GC.h"
 #include "bridge/StringConvert.h"
@@ -41,6 +42,9 @@ System::Ref<System::String> Item::textGet(const std::string& (kal::definition::I
 void Item::vTextSet(void (kal::definition::Item::*setter)(const std::string&),
                     const System::Ref<System::String>& value) {
   kal::definition::Item& record = item();
+  if (!m_boDelete) {  // an item in a tree; an owned one is in none
+    details::HostStreamCall::vChangeCheck();
+  }
   const std::string sText = to_utf8String(value);
   (record.*setter)(sText);
   System::GC::KeepAlive(this);

@@ -6,7 +6,9 @@
 // such as an item inside a tree) releases nothing and is valid while its record exists.
 // Collection of a handle releases nothing: releasing is the host's duty, through
 // Dispose(). The handle keeps no copy of the texts; every read and write goes to the
-// record. No locks: a record and its tree are used by one thread at a time.
+// record. No locks: a record and its tree are used by one thread at a time. A borrowing
+// handle's text write from inside a host stream's Read or Write, during a Node's boRead
+// or boWrite, throws System::InvalidOperationException (Node.h).
 #pragma once
 
 #include "System/IDisposable.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ChildrenAdd.h"
+#include "HostStreamCall.h"
 #include "RecordStorage.h"
 #include "System/GC.h"
 #include "bridge/StringConvert.h"
@@ -35,6 +36,7 @@ System::Ref<Item> Node::item() {
 System::Ref<Node> Node::nodeAdd(const System::Ref<Item>& item) {
   // A disposed handle is refused before its arguments are looked at, null ones included.
   kal::definition::Node& record = node();
+  details::HostStreamCall::vChangeCheck();
   if (item == nullptr) {
     return nullptr;
   }
@@ -98,6 +100,9 @@ void Node::Dispose(bool disposing) {
 }
 
 void Node::vDisposeBody() {
+  if (m_boDelete && m_pNode != nullptr) {
+    details::HostStreamCall::vChangeCheck();
+  }
   details::vOwnedRecordRelease(m_pNode, m_boDelete);
   System::GC::KeepAlive(this);
 }

@@ -7,6 +7,11 @@
 // Members called on an owning handle after its disposal throw
 // System::ObjectDisposedException. Every member that returns a handle returns a new one.
 // No locks: a tree and all handles on it are used by one thread at a time.
+//
+// A host stream's Read and Write run inside boRead and boWrite on the calling thread. A
+// change to any tree made from there (nodeAdd, a text of an item in a tree, the disposal
+// of a root, a boRead) throws System::InvalidOperationException and changes nothing;
+// reading and saving stay allowed.
 #pragma once
 
 #include "System/Collections/Generic/Dictionary.h"
@@ -53,7 +58,8 @@ class KAL_BRIDGE_EXPORT Node : public System::Object, public System::IDisposable
   System::Ref<Children> children();
 
   // Loads a document into this node, or saves this node's tree, by file name or through
-  // a host stream; the document's result is returned unchanged.
+  // a host stream; the document's result is returned unchanged. A boRead from inside a
+  // host stream's Read or Write throws System::InvalidOperationException.
   bool boRead(const System::Ref<System::String>& fileName);
   bool boRead(const System::Ref<System::IO::Stream>& stream);
   bool boWrite(const System::Ref<System::String>& fileName);

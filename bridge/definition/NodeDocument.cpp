@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "HostStreamCall.h"
 #include "System/GC.h"
 #include "bridge/StringConvert.h"
 #include "bridge/definition/Node.h"
@@ -25,10 +26,12 @@ bool fileNameCall(kal::definition::Node& record, const System::Ref<System::Strin
 }
 
 // `call(document, standardStream)` over a buffer on the host stream. The buffer is made
-// before the standard stream (default state, no exception mask) and outlives it.
+// before the standard stream (default state, no exception mask) and outlives it. While it
+// runs, the host stream's calls cannot change a tree.
 template <class TStandardStream, class DocumentCall>
 bool hostStreamCall(kal::definition::Node& record, const System::Ref<System::IO::Stream>& stream,
                     DocumentCall call) {
+  const details::HostStreamCall running;
   kal::definition::XmlDocument document(record);
   stream::StreamBuf buffer(stream);
   TStandardStream standardStream(&buffer);
@@ -38,7 +41,9 @@ bool hostStreamCall(kal::definition::Node& record, const System::Ref<System::IO:
 }  // namespace
 
 bool Node::boRead(const System::Ref<System::String>& fileName) {
-  const bool boResult = fileNameCall(node(), fileName, [](auto& document, std::string_view path) {
+  kal::definition::Node& record = node();
+  details::HostStreamCall::vChangeCheck();
+  const bool boResult = fileNameCall(record, fileName, [](auto& document, std::string_view path) {
     return document.boRead(path);
   });
   System::GC::KeepAlive(this);
@@ -46,8 +51,10 @@ bool Node::boRead(const System::Ref<System::String>& fileName) {
 }
 
 bool Node::boRead(const System::Ref<System::IO::Stream>& stream) {
+  kal::definition::Node& record = node();
+  details::HostStreamCall::vChangeCheck();
   const bool boResult = hostStreamCall<std::istream>(
-      node(), stream, [](auto& document, std::istream& input) { return document.boRead(input); });
+      record, stream, [](auto& document, std::istream& input) { return document.boRead(input); });
   System::GC::KeepAlive(this);
   return boResult;
 }

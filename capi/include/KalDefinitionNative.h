@@ -279,7 +279,8 @@ enum {
 };
 
 /* The outcome of a read. For a refused input: where the piece of input the message is about
- * starts, by line and column (from 1, columns in characters) and by offset (bytes from the
+ * starts, by line and column (from 1, columns in UTF-16 code units, as host texts count: a
+ * character above U+FFFF counts two) and by offset (bytes from the
  * start of the input), and the reader's message in UTF-8, which belongs to the reader and
  * stays valid until it is destroyed. For a document that was read: status 0, the rest 0. */
 typedef struct kal_read_result {
@@ -298,7 +299,7 @@ typedef struct kal_read_limits {
   /* Bytes of input, before any decoding (a byte-order mark included). */
   int64_t inputBytesMax;
   /* Bytes of one attribute value once its references are decoded (for a -base64 value, its
-   * base64 form). */
+   * base64 form); what is held whole while it is read is held to it too (ReadOptions). */
   int64_t textBytesMax;
   /* Levels of nodes below the document element: 0 allows the document element alone. */
   int64_t depthMax;

@@ -79,7 +79,7 @@ void vResultSet(const Reader& reader, kal_read_result* result) {
   const ReadResult& read = reader.m_reader.resultGet();
   *result = {.status = readStatusOf(read.m_status),
              .line = placeOf(read.m_line),
-             .column = placeOf(read.m_column),
+             .column = placeOf(read.m_columnUtf16),
              .offset = placeOf(read.m_offset),
              .message = read.m_sMessage.data(),
              .messageLength =

@@ -56,16 +56,18 @@ public class NodeLoadTest
     }
 
     /// <summary>
-    /// Refused documents with where the reader places the refusal: line, position (characters)
+    /// Refused documents with where the reader places the refusal: line, position (UTF-16 units)
     /// and offset (bytes) of the start of the offending piece, and a part of the message.
     /// </summary>
     public static TheoryData<string, byte[], ReadStatus, int, int, long, string> Refusals() => new()
     {
         { "DuplicateKeyOnThirdLine", Utf8("<definition>\n  <node id=\"a\"/>\n  <node id=\"a\"/>\n</definition>"), ReadStatus.DuplicateKey, 3, 3, 32, "duplicate key 'a'" },
         { "ColumnsCountCharacters", Utf8("<definition id=\"éé\u0001\"/>"), ReadStatus.NotWellFormed, 1, 19, 20, "control character" },
+        { "ColumnsCountUtf16Units", Utf8("<definition id=\"\U0001F600\u0001\"/>"), ReadStatus.NotWellFormed, 1, 19, 20, "control character" },
         { "CrLfIsOneLineEnd", Utf8("<definition>\r\n\r\n<x/>"), ReadStatus.NotThisFormat, 3, 1, 16, "unknown element 'x'" },
         { "ByteOrderMarkIsNoColumn", [0xEF, 0xBB, 0xBF, .. Utf8("<definition x=\"\"/>")], ReadStatus.NotThisFormat, 1, 13, 15, "unknown attribute 'x'" },
         { "EndOfInput", Utf8("<definition id=\"abc"), ReadStatus.NotWellFormed, 1, 20, 19, "unexpected end of input" },
+        { "CutInAnAttributeName", Utf8("<definition nam"), ReadStatus.NotWellFormed, 1, 16, 15, "unexpected end of input in a start tag" },
         { "Utf16OffsetsInInputBytes", [0xFF, 0xFE, .. Encoding.Unicode.GetBytes("<definition>\n<x/>")], ReadStatus.NotThisFormat, 2, 1, 28, "unknown element 'x'" },
         { "WrongDocumentElement", Utf8("\n  <root id=\"a\"/>"), ReadStatus.NotThisFormat, 2, 3, 3, "the document element must be 'definition'" },
         { "Utf16WithoutMark", [(byte)'<', 0, (byte)'d', 0], ReadStatus.UnsupportedEncoding, 1, 1, 0, "byte-order mark" },

@@ -60,7 +60,10 @@ public class DefinitionReadException : FormatException
     /// <summary>The line where the offending piece of input starts, from 1; 0 when there is no place.</summary>
     public int LineNumber { get; }
 
-    /// <summary>Its position in the line in characters, from 1; 0 when there is no place.</summary>
+    /// <summary>
+    /// Its position in the line in UTF-16 code units, from 1, as <see cref="string"/> and
+    /// <c>XmlReader</c> count (a character above U+FFFF counts two); 0 when there is no place.
+    /// </summary>
     public int LinePosition { get; }
 
     /// <summary>Its offset in bytes from the start of the input (a byte-order mark included).</summary>

@@ -26,7 +26,10 @@ public sealed class DefinitionReadSettings
 
     /// <summary>
     /// Bytes of one attribute value (an identifier, a name, a description, a key) in UTF-8 once
-    /// its references are decoded; for a value written as base64, its base64 form.
+    /// its references are decoded; for a value written as base64, its base64 form. What a load
+    /// holds whole while it reads it is held to it too: a value as written to six times it, an
+    /// element, attribute or entity name and a value of the XML declaration to it or 64 bytes,
+    /// whichever is more.
     /// </summary>
     /// <exception cref="ArgumentOutOfRangeException">The value is negative.</exception>
     public long? MaxTextBytes

@@ -87,6 +87,23 @@ TEST(NativeReaderTest, RefusedInputGivesItsPlaceAndMessageAndChangesNothing) {
   EXPECT_EQ(picture(tree.root()), sBefore);
 }
 
+// The column is in UTF-16 code units, as the host's texts count them.
+TEST(NativeReaderTest, RefusalsColumnCountsUtf16Units) {
+  const std::string document = "<definition id=\"\xF0\x9F\x98\x80\x01\"/>";
+  Tree tree;
+  kal_reader* reader = nullptr;
+  ASSERT_EQ(kal_reader_create(tree.get(), tree.root(), nullptr, &reader), KAL_STATUS_OK);
+  int32_t boMore = 1;
+  ASSERT_EQ(
+      kal_reader_feed(reader, bytesOf(document), static_cast<int32_t>(document.size()), &boMore),
+      KAL_STATUS_OK);
+  kal_read_result result{};
+  ASSERT_EQ(kal_reader_finish(reader, &result), KAL_STATUS_OK);
+  EXPECT_EQ(std::vector<int64_t>({result.line, result.column, result.offset}),
+            std::vector<int64_t>({1, 19, 20}));
+  kal_reader_destroy(reader);
+}
+
 TEST(NativeReaderTest, LimitsRefuseTheInputPastThem) {
   const std::string document = "<definition><node id=\"a\"/></definition>";
   const kal_read_limits limits{

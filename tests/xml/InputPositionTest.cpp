@@ -16,12 +16,16 @@ ReadResult naivePosition(const std::string& text) {
   ReadResult result;
   result.m_line = 1;
   result.m_column = 1;
+  result.m_columnUtf16 = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
       ++result.m_line;
       result.m_column = 1;
-    } else if (text[i] != '\n' && (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      result.m_columnUtf16 = 1;
+    } else if (text[i] != '\n' && (byte & 0xC0) != 0x80) {
       ++result.m_column;
+      result.m_columnUtf16 += byte >= 0xF0 ? 2 : 1;
     }
   }
   result.m_offset = text.size();
@@ -36,7 +40,12 @@ TEST(InputPositionTest, CountsAsACharacterAtATimeHoweverTheTextIsCut) {
     std::string text;
     while (text.size() < length) {
       const unsigned pick = random() % crEvery;
-      text += pick == 0 ? "\r" : pick == 1 ? "\r\n" : pick < 5 ? "\n" : pick < 7 ? "\xC3\xA9" : "a";
+      text += pick == 0   ? "\r"
+              : pick == 1 ? "\r\n"
+              : pick < 5  ? "\n"
+              : pick < 7  ? "\xC3\xA9"
+              : pick < 8  ? "\xF0\x9F\x98\x80"
+                          : "a";
     }
     InputPosition position(0);
     for (std::size_t at = 0; at < text.size();) {
@@ -49,6 +58,7 @@ TEST(InputPositionTest, CountsAsACharacterAtATimeHoweverTheTextIsCut) {
     const ReadResult expected = naivePosition(text);
     ASSERT_EQ(counted.m_line, expected.m_line) << "round " << round;
     ASSERT_EQ(counted.m_column, expected.m_column) << "round " << round;
+    ASSERT_EQ(counted.m_columnUtf16, expected.m_columnUtf16) << "round " << round;
     ASSERT_EQ(counted.m_offset, expected.m_offset) << "round " << round;
   }
 }

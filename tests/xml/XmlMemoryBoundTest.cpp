@@ -1,8 +1,10 @@
 // What a stream load holds at once, read from the kernel's count of the process's peak
 // resident memory: the tree, about one block of input, and the longest text still being
 // read. Long runs of white space, comments and processing instructions, before, inside
-// and after the document element, in UTF-8 and UTF-16, are let go of as they are read.
-// The inputs are made as the reader asks for them, never held whole.
+// and after the document element, in UTF-8 and UTF-16, are let go of as they are read;
+// so are white space inside a tag or the declaration and a reference's leading zeros,
+// and a name is held to the text limit. The inputs are made as the reader asks for them,
+// never held whole, but for the one fed to the incremental reader at once.
 //
 // Each case resets the peak first (clear_refs), so the figure is the case's own even
 // when the cases run in one process.
@@ -12,10 +14,12 @@
 #include <cstddef>
 #include <fstream>
 #include <istream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "TreeSupport.h"
+#include "kal/definition/xml/IncrementalReader.h"
 
 namespace kal::definition::test {
 namespace {
@@ -96,7 +100,14 @@ struct LongRunCase {
   std::string m_pattern;  // repeated to kRunBytes, so its length divides that
   std::string m_tail;
   std::string m_sError;  // the reader's message; empty when the document loads
+  ReadOptions m_options = ReadOptions();
 };
+
+ReadOptions textBytesOfAMiB() {
+  ReadOptions options;
+  options.m_textBytesMax = kMiB;
+  return options;
+}
 
 void PrintTo(const LongRunCase& run, std::ostream* pStream) {
   *pStream << run.m_sName;
@@ -111,7 +122,7 @@ TEST_P(LongRunTest, IsLetGoOfAsItIsRead) {
   std::istream stream(&buffer);
   Node node;
   ReadResult result;
-  const bool boRead = XmlDocument(node).boRead(stream, result);
+  const bool boRead = XmlDocument(node).boRead(stream, run.m_options, result);
   const std::size_t peak = statusFigureGet("VmHWM");
   EXPECT_EQ(boRead, run.m_sError.empty()) << result.m_sMessage;
   EXPECT_EQ(result.m_sMessage, run.m_sError);
@@ -141,8 +152,33 @@ INSTANTIATE_TEST_SUITE_P(
          sUtf16Le("\xE2\x82\xAC"), sUtf16Le("-->"), ""},
         {"Latin1TrailingComment",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition/><!--", "\xE9 ", "-->", ""},
+        {"SpacesBetweenAttributes", "<definition id=\"a\"", " ", "name=\"b\"/>", ""},
+        {"SpacesBetweenAttributesWithLimits", "<definition id=\"a\"", "\r\n", "name=\"b\"/>", "",
+         textBytesOfAMiB()},
+        {"SpacesInTheDeclaration", "<?xml version=\"1.0\"", "\t", "?><definition/>", ""},
+        {"ZerosOfAReferenceWithLimits", "<definition id=\"&#", "0", "65;\"/>", "",
+         textBytesOfAMiB()},
+        {"LongNameWithLimits", "<definition><node", "n", "/></definition>",
+         "a name is longer than the limit of 1048576 bytes", textBytesOfAMiB()},
     }),
     [](const auto& info) { return info.param.m_sName; });
+
+// A document fed to the incremental reader in one piece costs what a stream of it
+// would: the piece is handed on a block at a time.
+TEST(LongRunFedAtOnceTest, IsLetGoOfAsItIsRead) {
+  std::string document = "<definition id=\"a\"";
+  document.append(kRunBytes, ' ');
+  document += "name=\"b\"/>";
+  vPeakReset();
+  const std::size_t before = statusFigureGet("VmRSS");
+  xml::IncrementalReader reader(textBytesOfAMiB());
+  EXPECT_TRUE(reader.boFeed(std::as_bytes(std::span(document))));
+  Node node;
+  EXPECT_TRUE(reader.boFinish(node)) << reader.resultGet().m_sMessage;
+  EXPECT_EQ(node.item().sNameGet(), "b");
+  const std::size_t growth = statusFigureGet("VmHWM") - before;
+  EXPECT_LT(growth, kPeakAllowed) << "peak growth " << growth / kMiB << " MiB";
+}
 
 // A long value is held three times while it is read: its text, the value decoded from
 // it, and the node's copy of that; nothing grows beyond.

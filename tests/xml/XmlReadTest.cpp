@@ -145,6 +145,82 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return info.param.m_sName; });
 
+// Beside its column in characters a refusal gives its column in UTF-16 code units, for
+// hosts whose strings count them: a character above U+FFFF counts two, on its own line only.
+TEST(ReadPositionTest, ColumnsInUtf16UnitsCountACharacterBeyondTheBmpTwice) {
+  struct ColumnCase {
+    std::string m_document;
+    std::size_t m_line;
+    std::size_t m_column;
+    std::size_t m_columnUtf16;
+  };
+  for (const ColumnCase& column : {
+           ColumnCase{"<definition id=\"\xF0\x9F\x98\x80\xC3\xA9\x01\"/>", 1, 19, 20},
+           ColumnCase{sUtf16Make("<definition id=\"\xF0\x9F\x98\x80\x01\"/>", true), 1, 18, 19},
+           ColumnCase{"<definition id=\"\xF0\x9F\x98\x80\"\n x=\"\"/>", 2, 2, 2},
+           ColumnCase{sLongUtf16WithLoneSurrogate("a", 2100), 1, 2118, 4218},
+       }) {
+    Node node;
+    ReadResult result;
+    EXPECT_FALSE(boDocumentRead(node, column.m_document, result));
+    EXPECT_EQ(result.m_line, column.m_line) << result.m_sMessage;
+    EXPECT_EQ(result.m_column, column.m_column) << result.m_sMessage;
+    EXPECT_EQ(result.m_columnUtf16, column.m_columnUtf16) << result.m_sMessage;
+  }
+}
+
+// A document cut off anywhere before its end is not well-formed, with a message that says
+// so and where, and never reads as a document of another format: cut inside an attribute
+// name, say, it is no unknown attribute.
+TEST(CutDocumentTest, IsAnUnexpectedEndWhereverItIsCut) {
+  const std::string document =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+      "<!-- comment --><?pi data?>\n"
+      "<definition format=\"1\" id=\"r&amp;&#x41;&#66;\" name = 'R'>\n"
+      "  <node key=\"k\" id-base64=\"YQ==\" description=\"\"/>\n"
+      "  <node id=\"b\" ></node >\n"
+      "</definition>";
+  for (std::size_t length = 0; length < document.size(); ++length) {
+    const std::string cut = document.substr(0, length);
+    Node node;
+    ReadResult result;
+    XmlDocument(node).boRead(std::as_bytes(std::span(cut)), result);
+    EXPECT_EQ(result.m_status, ReadStatus::kNotWellFormed) << "cut at " << length;
+    EXPECT_THAT(result.m_sMessage, ::testing::StartsWith("unexpected end of input"))
+        << "cut at " << length << ": "
+        << cut.substr(cut.size() - std::min<std::size_t>(8, cut.size()));
+  }
+}
+
+TEST(CutDocumentTest, SaysWhatItIsCutInside) {
+  struct CutCase {
+    std::string m_document;
+    std::string m_sMessage;
+  };
+  for (const CutCase& cut : {
+           CutCase{"<definition nam", "unexpected end of input in a start tag"},
+           CutCase{"<definition name =", "unexpected end of input in a start tag"},
+           CutCase{"<definition/", "unexpected end of input in a start tag"},
+           CutCase{"<defin", "unexpected end of input in a tag"},
+           CutCase{"<definition><nod", "unexpected end of input in a tag"},
+           CutCase{"<definition></defin", "unexpected end of input in an end tag"},
+           CutCase{"<definition id=\"&am", "unexpected end of input in a reference"},
+           CutCase{"<definition>&#x2", "unexpected end of input in a reference"},
+           CutCase{"<definition><!-", "unexpected end of input in markup"},
+           CutCase{"<!-- x --", "unexpected end of input in a comment"},
+           CutCase{"<?pi?", "unexpected end of input in a processing instruction"},
+           CutCase{"<?xml vers", "unexpected end of input in the XML declaration"},
+           CutCase{"<?xml version=\"1.", "unexpected end of input in the XML declaration"},
+           CutCase{"<?xml version=\"1.0\"?", "unexpected end of input in the XML declaration"},
+       }) {
+    Node node;
+    ReadResult result;
+    EXPECT_FALSE(boDocumentRead(node, cut.m_document, result));
+    EXPECT_EQ(result.m_status, ReadStatus::kNotWellFormed) << cut.m_document;
+    EXPECT_EQ(result.m_sMessage, cut.m_sMessage) << cut.m_document;
+  }
+}
+
 struct StatusCase {
   std::string m_sName;
   std::string m_document;

@@ -19,7 +19,9 @@ bool boAsciiLetter(char c) {
 
 class DeclarationReader : private TextCursor {
  public:
-  using TextCursor::TextCursor;
+  DeclarationReader(std::string_view text, std::size_t offset, bool boFinal,
+                    std::size_t valueBytesMax)
+      : TextCursor(text, offset, boFinal), m_valueBytesMax(valueBytesMax) {}
 
   Declaration declarationRead() {
     Declaration declaration;
@@ -49,38 +51,60 @@ class DeclarationReader : private TextCursor {
     if (sStandalone.data() != nullptr && sStandalone != "yes" && sStandalone != "no") {
       vFailAt(sStandalone.data(), "standalone must be 'yes' or 'no' in the XML declaration");
     }
-    boWhitespaceSkip();
+    boSpaceSkip();
     if (!boSkip("?>")) {
-      vFail("malformed XML declaration");
+      vFail(boCutInside("?>") ? "unexpected end of input in the XML declaration"
+                              : "malformed XML declaration");
     }
     declaration.m_end = offsetGet();
     return declaration;
   }
 
  private:
+  // Moves past white space; an end of the input there is one inside the declaration.
+  bool boSpaceSkip() {
+    const bool boSpace = boMarkupSpaceSkip();
+    if (boAtEnd()) {
+      vFail("unexpected end of input in the XML declaration");
+    }
+    return boSpace;
+  }
+
   // Reads ` name="value"` and returns the value; a null view when the declaration does
   // not continue with `name` and it is optional.
   std::string_view valueRead(std::string_view sName, bool boRequired) {
     const char* const pStart = m_p;
-    if (!(boWhitespaceSkip() && boSkip(sName))) {
+    if (!(boSpaceSkip() && boSkip(sName))) {
+      if (boCutInside(sName)) {
+        vFail("unexpected end of input in the XML declaration");
+      }
       if (boRequired) {
         vFail("the XML declaration needs '" + std::string(sName) + "' here");
       }
       m_p = pStart;
       return {};
     }
-    boWhitespaceSkip();
+    boSpaceSkip();
     if (!boSkip("=")) {
       vFail("expected '=' in the XML declaration");
     }
-    boWhitespaceSkip();
+    boSpaceSkip();
     if (!(boAt('"') || boAt('\''))) {
       vFail("expected a quoted value in the XML declaration");
     }
     const char quote = *m_p++;
     const char* const pValue = m_p;
-    while (!boAtEnd() && *m_p != quote && *m_p != '<' && *m_p != '>') {
+    while (m_p != m_pEnd && *m_p != quote && *m_p != '<' && *m_p != '>') {
       ++m_p;
+    }
+    if (static_cast<std::size_t>(m_p - pValue) > m_valueBytesMax) {
+      vFailAt(pValue + m_valueBytesMax,
+              "a value in the XML declaration is longer than the limit of " +
+                  sCounted(m_valueBytesMax, "byte"),
+              ReadStatus::kInputLimit);
+    }
+    if (boAtEnd()) {
+      vFail("unexpected end of input in the XML declaration");
     }
     if (!boSkip(std::string_view(&quote, 1))) {
       vFailAt(pValue - 1, "unterminated value in the XML declaration");
@@ -91,12 +115,15 @@ class DeclarationReader : private TextCursor {
     }
     return sValue;
   }
+
+  std::size_t m_valueBytesMax;
 };
 
 }  // namespace
 
-Declaration declarationRead(std::string_view text, std::size_t offset, bool boFinal) {
-  return DeclarationReader(text, offset, boFinal).declarationRead();
+Declaration declarationRead(std::string_view text, std::size_t offset, bool boFinal,
+                            std::size_t valueBytesMax) {
+  return DeclarationReader(text, offset, boFinal, valueBytesMax).declarationRead();
 }
 
 bool boEncodingNamed(std::string_view sDeclared, std::string_view sEncoding) {

@@ -15,9 +15,11 @@ struct Declaration {
 };
 
 // Reads the declaration at `offset` of `text` when there is one there; otherwise the
-// result names no encoding and ends at `offset`. Raises ParseError for a malformed one,
-// and MoreInputNeeded when `text` is not final and ends before that is decided.
-Declaration declarationRead(std::string_view text, std::size_t offset, bool boFinal);
+// result names no encoding and ends at `offset`. Raises ParseError for a malformed one
+// or one with a value longer than `valueBytesMax`, and MoreInputNeeded when `text` is
+// not final and ends before that is decided.
+Declaration declarationRead(std::string_view text, std::size_t offset, bool boFinal,
+                            std::size_t valueBytesMax);
 
 // True when `sDeclared` names `sEncoding`; encoding names compare case-insensitively.
 bool boEncodingNamed(std::string_view sDeclared, std::string_view sEncoding);

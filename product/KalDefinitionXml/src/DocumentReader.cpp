@@ -6,6 +6,7 @@
 
 #include "Declaration.h"
 #include "EncodingChoice.h"
+#include "MessageText.h"
 
 namespace kal::definition::xml::details {
 
@@ -268,18 +269,36 @@ void DocumentReader::vAdvance(bool boFinal) {
   if (!m_parser) {
     Declaration declaration;
     try {
-      declaration = declarationRead(m_view, m_start, boEnded());
-    } catch (const MoreInputNeeded&) {
-      vWait(m_start);
+      declaration =
+          declarationRead(m_view, m_start, boEnded(), markupBytesAllowed(m_options.m_textBytesMax));
+    } catch (const MoreInputNeeded& wait) {
+      vWait(m_start, wait.m_runStart);
       return;
     }
     vEncodingApply(declaration.m_sEncoding, declaration.m_encodingOffset, declaration.m_end);
     m_parser.emplace(declaration.m_end, m_options, m_paths);
   }
   if (!m_parser->boParse(m_view, boEnded())) {
-    vWait(m_parser->resumeOffsetGet());
+    vWait(m_parser->resumeOffsetGet(), m_parser->runStartGet());
     vParsedDrop(m_parser->resumeOffsetGet());
   }
+}
+
+// The position in the input of `offset` of the text kept.
+InputPosition DocumentReader::positionAt(std::size_t offset) const {
+  InputPosition position = m_dropped;
+  std::size_t from = m_uncounted;
+  for (const RunCut& cut : m_cuts) {
+    if (cut.m_at > offset) {
+      break;
+    }
+    position = cut.m_position;
+    from = cut.m_at;
+  }
+  if (offset > from) {
+    position.vAdvance(m_view.substr(from, offset - from), m_source);
+  }
+  return position;
 }
 
 // Lets go of the text before `parsed`, counting its lines and columns.
@@ -287,8 +306,12 @@ void DocumentReader::vParsedDrop(std::size_t parsed) {
   if (parsed < kParseBlock) {
     return;
   }
-  m_dropped.vAdvance(m_view.substr(m_uncounted, parsed - m_uncounted), m_source);
+  m_dropped = positionAt(parsed);
   m_uncounted = 0;
+  std::erase_if(m_cuts, [parsed](const RunCut& cut) { return cut.m_at <= parsed; });
+  for (RunCut& cut : m_cuts) {
+    cut.m_at -= parsed;
+  }
   const std::size_t kept = m_view.size() - parsed;
   m_text.vFrontDrop(parsed);
   m_view = m_text.viewGet().substr(0, kept);
@@ -296,32 +319,49 @@ void DocumentReader::vParsedDrop(std::size_t parsed) {
   m_parseAt -= parsed;
 }
 
-// The text read so far ends in the middle of a piece of markup that starts at `resume`.
-void DocumentReader::vWait(std::size_t resume) {
+// The text read so far ends in the middle of a piece of markup that starts at `resume`,
+// perhaps in a run from `runStart` on.
+void DocumentReader::vWait(std::size_t resume, std::size_t runStart) {
   if (m_fault) {
     throw *m_fault;
   }
   if (m_boInputCut) {
     throw inputLimitError(m_view.size());
   }
+  if (runStart != MoreInputNeeded::kNoRun) {
+    vRunCut(runStart);
+  }
   m_parseAt = std::max(m_view.size() + kParseBlock, resume + 2 * (m_view.size() - resume));
 }
 
+// Lets go of the run at the end of the text but its first byte, which the piece of markup
+// reads just as it would the whole run.
+void DocumentReader::vRunCut(std::size_t runStart) {
+  const std::size_t at = runStart + 1;
+  if (at >= m_view.size()) {
+    return;
+  }
+  InputPosition position = positionAt(at);
+  position.vAdvance(m_view.substr(at), m_source);
+  if (!m_cuts.empty() && m_cuts.back().m_at == at) {
+    m_cuts.back().m_position = position;
+  } else {
+    m_cuts.push_back({at, position});
+  }
+  m_text.vCut(at);
+  m_view = m_text.viewGet();
+}
+
 ParseError DocumentReader::inputLimitError(std::size_t offset) const {
-  return ParseError("the input is longer than the limit of " +
-                        std::to_string(m_options.m_inputBytesMax) + " bytes",
-                    offset, ReadStatus::kInputLimit);
+  return ParseError(
+      "the input is longer than the limit of " + sCounted(m_options.m_inputBytesMax, "byte"),
+      offset, ReadStatus::kInputLimit);
 }
 
 bool DocumentReader::boRefuse(const ParseError& error) {
   m_boRefused = true;
   m_result = ReadResult();
-  InputPosition position = m_dropped;
-  const std::size_t offset = std::min(error.offsetGet(), m_view.size());
-  if (offset > m_uncounted) {
-    position.vAdvance(m_view.substr(m_uncounted, offset - m_uncounted), m_source);
-  }
-  position.vResultSet(m_result);
+  positionAt(std::min(error.offsetGet(), m_view.size())).vResultSet(m_result);
   m_result.m_status = error.statusGet();
   m_result.m_sMessage = error.sMessageGet();
   return false;

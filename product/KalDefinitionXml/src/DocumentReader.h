@@ -5,7 +5,9 @@
 // (the piece of markup that was cut off), counting lines and columns in what it lets go
 // of, and parses again only after a good share more has arrived, so the work stays
 // linear in the input and the memory bounded by the tree and the largest piece of
-// markup, whatever the sizes of the pieces of input.
+// markup, whatever the sizes of the pieces of input. A piece cut off in a run that means
+// the same however long it is (white space inside a tag, a reference's leading zeros)
+// is kept with the run's first byte alone: the rest is counted and let go of.
 //
 // Every form of read uses it: bytes in memory (parsed in place when they are UTF-8), a
 // file, a stream. Input past the read's limit of bytes is never looked at: the text ends
@@ -18,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "InputPosition.h"
 #include "ParseError.h"
@@ -32,6 +35,7 @@ class GrowingBuffer {
  public:
   std::string_view viewGet() const { return {m_pBytes.get(), m_size}; }
   std::size_t sizeGet() const { return m_size; }
+  std::size_t capacityGet() const { return m_capacity; }
   // Room for at least `count` more bytes after the content.
   char* pRoomGet(std::size_t count);
   void vGrown(std::size_t count) { m_size += count; }
@@ -63,6 +67,8 @@ class DocumentReader {
 
   ParsedTree& treeGet() { return m_parser->treeGet(); }
   const ReadResult& resultGet() const { return m_result; }
+  // The bytes its buffers of input and text take.
+  std::size_t bytesHeldGet() const { return m_raw.capacityGet() + m_text.capacityGet(); }
 
  private:
   enum class Decoding { kUndecided, kUtf8, kUsAscii, kLatin1, kUtf16Le, kUtf16Be };
@@ -75,8 +81,10 @@ class DocumentReader {
   void vUtf16Decode(bool boFinal);
   void vAdvance(bool boFinal);
   void vRestParse();
-  void vWait(std::size_t resume);
+  void vWait(std::size_t resume, std::size_t runStart);
+  void vRunCut(std::size_t runStart);
   void vParsedDrop(std::size_t parsed);
+  InputPosition positionAt(std::size_t offset) const;
   ParseError inputLimitError(std::size_t offset) const;
   bool boRefuse(const ParseError& error);
 
@@ -91,8 +99,15 @@ class DocumentReader {
   std::string_view m_view;  // the text parsed: m_text's, or the input itself when in place
   std::size_t m_start = 0;  // where positions count from: after a UTF-8 byte-order mark
   TextSource m_source = TextSource::kInput;
-  InputPosition m_dropped{0};          // the position at the start of the text kept
-  std::size_t m_uncounted = 0;         // bytes at the start of the text not counted: the mark
+  InputPosition m_dropped{0};   // the position at the start of the text kept
+  std::size_t m_uncounted = 0;  // bytes at the start of the text not counted: the mark
+  // Where runs were let go of from the text kept, in order: the position in the input
+  // after each, which the text from `m_at` on is counted from.
+  struct RunCut {
+    std::size_t m_at;
+    InputPosition m_position;
+  };
+  std::vector<RunCut> m_cuts;
   std::optional<TreeParser> m_parser;  // once the declaration is read
   std::optional<ParseError> m_fault;   // what makes the text end where it does, raised
                                        // when the parser gets there

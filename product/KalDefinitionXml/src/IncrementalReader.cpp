@@ -1,5 +1,6 @@
 #include "kal/definition/xml/IncrementalReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "DocumentReader.h"
@@ -19,12 +20,17 @@ IncrementalReader::IncrementalReader(const ReadOptions& options)
 
 IncrementalReader::~IncrementalReader() = default;
 
+// A large piece is handed to the reader a block at a time, so that it never holds more
+// of the piece than the part it has not parsed yet.
 bool IncrementalReader::boFeed(std::span<const std::byte> bytes) {
+  constexpr std::size_t kBlock = 1024 * 1024;
   State& state = *m_pState;
-  if (!state.m_boRefused && !bytes.empty()) {
-    const std::span<char> room = state.m_reader.roomGet(bytes.size());
-    std::memcpy(room.data(), bytes.data(), bytes.size());
-    state.m_boRefused = !state.m_reader.boAdded(bytes.size());
+  while (!state.m_boRefused && !bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kBlock);
+    const std::span<char> room = state.m_reader.roomGet(count);
+    std::memcpy(room.data(), bytes.data(), count);
+    state.m_boRefused = !state.m_reader.boAdded(count);
+    bytes = bytes.subspan(count);
   }
   return !state.m_boRefused;
 }

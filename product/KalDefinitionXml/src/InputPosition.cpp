@@ -90,14 +90,23 @@ void InputPosition::vAdvance(std::string_view text, TextSource source) {
       break;
   }
   const std::size_t lines = lineEndsCount(pBegin, pEnd, m_boAfterCr);
-  // The column counts the characters after the last line end.
+  // The column counts the characters after the last line end, and their UTF-16 units:
+  // one more for each that takes four bytes.
   const char* pLineStart = pEnd;
   while (pLineStart != pBegin && pLineStart[-1] != '\n' && pLineStart[-1] != '\r') {
     --pLineStart;
   }
-  const auto characters =
-      static_cast<std::size_t>(std::count_if(pLineStart, pEnd, boCharacterStart));
-  m_column = pLineStart == pBegin ? m_column + characters : 1 + characters;
+  std::size_t characters = 0;
+  std::size_t units = 0;
+  for (const char* p = pLineStart; p != pEnd; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+    units += byte >= 0xF0 ? 1 : 0;
+  }
+  units += characters;
+  const bool boSameLine = pLineStart == pBegin;
+  m_column = boSameLine ? m_column + characters : 1 + characters;
+  m_columnUtf16 = boSameLine ? m_columnUtf16 + units : 1 + units;
   m_line += lines;
   m_boAfterCr = pEnd[-1] == '\r';
 }

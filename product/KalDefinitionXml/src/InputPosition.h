@@ -18,7 +18,8 @@ enum class TextSource {
 };
 
 // The line, column and input offset reached after the text counted so far. A line ends
-// at LF, at CR, and at a CR LF pair as one; columns count characters.
+// at LF, at CR, and at a CR LF pair as one; columns count characters, and beside them
+// UTF-16 code units (a character above U+FFFF counts two).
 class InputPosition {
  public:
   // Counting starts at the input offset `inputStart`, after any byte-order mark.
@@ -30,12 +31,14 @@ class InputPosition {
   void vResultSet(ReadResult& result) const {
     result.m_line = m_line;
     result.m_column = m_column;
+    result.m_columnUtf16 = m_columnUtf16;
     result.m_offset = m_offset;
   }
 
  private:
   std::size_t m_line = 1;
   std::size_t m_column = 1;
+  std::size_t m_columnUtf16 = 1;
   std::size_t m_offset;
   bool m_boAfterCr = false;  // the last character counted was a CR
 };

@@ -17,4 +17,13 @@ std::string sQuoted(std::string_view text) {
   return sQuoted;
 }
 
+std::string sCounted(std::size_t count, std::string_view sUnit) {
+  std::string sText = std::to_string(count) + " ";
+  sText += sUnit;
+  if (count != 1) {
+    sText += 's';
+  }
+  return sText;
+}
+
 }  // namespace kal::definition::xml::details

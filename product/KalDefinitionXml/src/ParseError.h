@@ -27,7 +27,13 @@ class ParseError {
 };
 
 // Raised by a cursor that reaches the end of the text it has while more input is still
-// to come: the piece of markup being read is read again once more has arrived.
-struct MoreInputNeeded {};
+// to come: the piece of markup being read is read again once more has arrived. When the
+// text ends in a run that means the same however long it is (white space inside a tag,
+// the leading zeros of a character reference), `m_runStart` is where the run starts: the
+// reader may keep the run's first byte alone, so that such a run is never held.
+struct MoreInputNeeded {
+  static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+  std::size_t m_runStart = kNoRun;
+};
 
 }  // namespace kal::definition::xml::details

@@ -6,6 +6,7 @@
 // judged only once all of it is there; once the text is final, its end is the input's.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 #include "ParseError.h"
 
 namespace kal::definition::xml::details {
+
+// What a limit of text bytes allows a name or a value of the XML declaration, which are
+// held whole while they are read: the limit, and never less than the format's own names
+// need, with a good margin.
+inline std::size_t markupBytesAllowed(std::size_t textBytesMax) {
+  return std::max<std::size_t>(textBytesMax, 64);
+}
 
 class TextCursor {
  public:
@@ -56,6 +64,14 @@ class TextCursor {
     return false;
   }
 
+  // True when the input ends inside `literal`, as far as there is text: the piece being
+  // read is cut off rather than malformed.
+  bool boCutInside(std::string_view literal) const {
+    const auto available = static_cast<std::size_t>(m_pEnd - m_p);
+    return m_boFinal && available < literal.size() &&
+           literal.starts_with(std::string_view(m_p, available));
+  }
+
   // Moves past `literal` when the text continues with it.
   bool boSkip(std::string_view literal) {
     if (!boAt(literal)) {
@@ -74,6 +90,20 @@ class TextCursor {
       ++m_p;
     }
     return m_p != pStart;
+  }
+
+  // Moves past the white space inside a tag or a declaration; true when there was some.
+  // At the end of a text that is not final the run may go on, and what follows it is
+  // still to be read: raises MoreInputNeeded naming the run, which is the same however
+  // long it is.
+  bool boMarkupSpaceSkip() {
+    const char* const pStart = m_p;
+    const bool boSpace = boWhitespaceSkip();
+    if (m_p == m_pEnd && !m_boFinal) {
+      throw boSpace ? MoreInputNeeded{static_cast<std::size_t>(pStart - m_pBegin)}
+                    : MoreInputNeeded();
+    }
+    return boSpace;
   }
 
   // Raises MoreInputNeeded unless at least `count` bytes follow the cursor or the text

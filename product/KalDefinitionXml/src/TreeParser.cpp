@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "ByteSetScan.h"
 #include "MessageText.h"
@@ -38,6 +39,10 @@ static_assert(kAttributes[0].m_field == 0 && kAttributes[3].m_field == 3,
 // bytes above 0x7F: the delimiters and the two that start markup.
 constexpr ByteSet kValueSpecials = byteSetMake("&<\"'");
 
+// An attribute value takes at most this many bytes as written for each byte of its value:
+// `&quot;` for '"'. Only references padded with zeros take more.
+constexpr std::size_t kWrittenBytesPerByte = 6;
+
 // Bytes that end a name token: white space, the ASCII that follows names in tags, and
 // the controls XML allows nowhere.
 constexpr std::array<bool, 256> kNameEndBytes = [] {
@@ -69,6 +74,9 @@ constexpr bool boNameChar(char32_t c) {
 
 TreeParser::TreeParser(std::size_t offset, const ReadOptions& options, ParsePaths paths)
     : m_options(options),
+      m_writtenBytesMax(options.m_textBytesMax > SIZE_MAX / kWrittenBytesPerByte
+                            ? SIZE_MAX
+                            : options.m_textBytesMax * kWrittenBytesPerByte),
       m_boCanonicalFirst(paths == ParsePaths::kCanonicalFirst),
       m_resume(offset) {}
 
@@ -79,7 +87,8 @@ bool TreeParser::boParse(std::string_view text, bool boFinal) {
       vPieceRead();
       m_resume = offsetGet();
     }
-  } catch (const MoreInputNeeded&) {
+  } catch (const MoreInputNeeded& wait) {
+    m_runStart = wait.m_runStart;
     return false;
   }
   m_resume = offsetGet();
@@ -144,7 +153,7 @@ void TreeParser::vDocumentElementRead() {
   if (!boSkip("<")) {
     vFail("text is not allowed outside the document element");
   }
-  if (nameRead() != "definition") {
+  if (nameRead("a tag") != "definition") {
     vFailAt(pMarkup, "the document element must be 'definition'", ReadStatus::kNotThisFormat);
   }
   vNodeLimitsCheck(pMarkup);
@@ -190,11 +199,11 @@ void TreeParser::vContentPieceRead() {
     vFail("unexpected end of input in a tag");
   }
   if (boSkip("/")) {
-    if (nameRead() != (boInRoot ? "definition" : "node")) {
+    if (nameRead("an end tag") != (boInRoot ? "definition" : "node")) {
       vFailAt(pMarkup,
               boInRoot ? "expected the end tag of 'definition'" : "expected the end tag of 'node'");
     }
-    boWhitespaceSkip();
+    boMarkupSpaceSkip();
     if (boAtEnd()) {
       vFail("unexpected end of input in an end tag");
     }
@@ -212,7 +221,7 @@ void TreeParser::vContentPieceRead() {
   } else if (boAt('!')) {
     vMarkupDeclarationRefuse(pMarkup);
   } else {
-    const std::string_view sName = nameRead();
+    const std::string_view sName = nameRead("a tag");
     if (sName.empty()) {
       vFailAt(pMarkup, "expected an element name");
     }
@@ -239,10 +248,10 @@ void TreeParser::vNodeLimitsCheck(const char* pTag) const {
             ReadStatus::kInputLimit);
   }
   if (m_open.size() > m_options.m_depthMax) {
-    vFailAt(pTag,
-            "the document nests deeper than the limit of " + std::to_string(m_options.m_depthMax) +
-                " levels",
-            ReadStatus::kInputLimit);
+    vFailAt(
+        pTag,
+        "the document nests deeper than the limit of " + sCounted(m_options.m_depthMax, "level"),
+        ReadStatus::kInputLimit);
   }
 }
 
@@ -254,6 +263,9 @@ void TreeParser::vMarkupDeclarationRefuse(const char* pMarkup) {
   }
   if (boAt("<![")) {
     vFailAt(pMarkup, "CDATA sections are not allowed", ReadStatus::kNotThisFormat);
+  }
+  if (boCutInside("<!--")) {
+    vFail("unexpected end of input in markup");
   }
   vFailAt(pMarkup, "malformed markup after '<!'");
 }
@@ -268,6 +280,9 @@ void TreeParser::vCommentSkip() {
     ++m_p;
     if (boSkip("-")) {
       if (!boSkip(">")) {
+        if (boCutInside(">")) {
+          vFail("unexpected end of input in a comment");
+        }
         vFailAt(pDashes, "'--' is not allowed inside a comment");
       }
       m_skipping = Skipping::kNone;
@@ -277,9 +292,12 @@ void TreeParser::vCommentSkip() {
 }
 
 // Moves past the name characters from `p` on (the first a name start when `boStart`);
-// returns where they end. Waits for a multi-byte character cut off at the end.
+// returns where they end. Waits for a multi-byte character cut off at the end. The name
+// is held to the text limit.
 const char* TreeParser::pNameCharsSkip(const char* p, bool boStart) {
+  const char* const pName = p;
   for (;;) {
+    vNameLimitCheck(pName, p);
     if (p == m_pEnd) {
       if (!m_boFinal) {
         throw MoreInputNeeded();
@@ -303,6 +321,9 @@ const char* TreeParser::pNameCharsSkip(const char* p, bool boStart) {
 void TreeParser::vProcessingInstructionSkip() {
   const char* const pTarget = m_p;
   m_p = pNameCharsSkip(m_p, true);
+  if (boAtEnd()) {
+    vFail("unexpected end of input in a processing instruction");
+  }
   if (m_p == pTarget) {
     vFail("expected a name as the processing instruction's target");
   }
@@ -318,7 +339,9 @@ void TreeParser::vProcessingInstructionSkip() {
     return;
   }
   if (!boWhitespaceSkip()) {
-    vFail("expected white space or '?>' after the processing instruction's target");
+    vFail(boCutInside("?>")
+              ? "unexpected end of input in a processing instruction"
+              : "expected white space or '?>' after the processing instruction's target");
   }
   vInstructionBodySkip();
 }
@@ -376,15 +399,30 @@ void TreeParser::vMultiByteCharSkip() {
   m_p += length;
 }
 
-std::string_view TreeParser::nameRead() {
+// Reads the name at the cursor, held to the text limit, inside `sWhere` (an end of the
+// input there is one inside the markup).
+std::string_view TreeParser::nameRead(const char* sWhere) {
   const char* const pName = m_p;
-  while (!boAtEnd() && !kNameEndBytes[byteGet()]) {
+  while (m_p != m_pEnd && !kNameEndBytes[byteGet()]) {
     ++m_p;
   }
-  if (!boAtEnd() && boForbiddenControl(*m_p)) {
+  vNameLimitCheck(pName, m_p);
+  if (boAtEnd()) {
+    vFail(std::string("unexpected end of input in ") + sWhere);
+  }
+  if (boForbiddenControl(*m_p)) {
     vControlRefuse();
   }
   return {pName, static_cast<std::size_t>(m_p - pName)};
+}
+
+// Refuses a name from `pName` that has reached `p` past what the text limit allows.
+void TreeParser::vNameLimitCheck(const char* pName, const char* p) const {
+  const std::size_t limit = markupBytesAllowed(m_options.m_textBytesMax);
+  if (static_cast<std::size_t>(p - pName) > limit) [[unlikely]] {
+    vFailAt(pName + limit, "a name is longer than the limit of " + sCounted(limit, "byte"),
+            ReadStatus::kInputLimit);
+  }
 }
 
 // Reads a start tag's attributes and its end; true when the element is empty.
@@ -393,7 +431,7 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
   m_base64Fields = 0;
   unsigned seen = 0;
   for (;;) {
-    const bool boSpace = boWhitespaceSkip();
+    const bool boSpace = boMarkupSpaceSkip();
     if (boAtEnd()) {
       vFail("unexpected end of input in a start tag");
     }
@@ -402,7 +440,8 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
     }
     if (boSkip("/")) {
       if (!boSkip(">")) {
-        vFail("expected '>' after '/' in a start tag");
+        vFail(boCutInside(">") ? "unexpected end of input in a start tag"
+                               : "expected '>' after '/' in a start tag");
       }
       return true;
     }
@@ -410,7 +449,7 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
       vFail("expected white space before an attribute");
     }
     const char* const pName = m_p;
-    const std::string_view sName = nameRead();
+    const std::string_view sName = nameRead("a start tag");
     const Attribute* pAttribute = nullptr;
     for (const Attribute& attribute : kAttributes) {
       if (attribute.m_sName == sName) {
@@ -431,13 +470,15 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
       vFailAt(pName, "duplicate attribute " + sQuoted(sName));
     }
     seen |= bit;
-    boWhitespaceSkip();
+    boMarkupSpaceSkip();
     if (!boSkip("=")) {
-      vFail("expected '=' after the attribute name");
+      vFail(boCutInside("=") ? "unexpected end of input in a start tag"
+                             : "expected '=' after the attribute name");
     }
-    boWhitespaceSkip();
+    boMarkupSpaceSkip();
     if (!(boAt('"') || boAt('\''))) {
-      vFail("expected a quoted attribute value");
+      vFail(boCutInside("\"") ? "unexpected end of input in a start tag"
+                              : "expected a quoted attribute value");
     }
     const char quote = *m_p++;
     const char* const pValue = m_p;
@@ -466,13 +507,13 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
 void TreeParser::vValueLimitRefuse(const char* pPiece) const {
   vFailAt(pPiece,
           "an attribute value is longer than the limit of " +
-              std::to_string(m_options.m_textBytesMax) + " bytes",
+              sCounted(m_options.m_textBytesMax, "byte"),
           ReadStatus::kInputLimit);
 }
 
 // Reads an attribute value after its opening `quote`, decoding references and
 // normalising literal white space, into `out`. A value past the limit is refused as soon
-// as that much of it has come.
+// as that much of it has come; so is one whose references make it too long as written.
 void TreeParser::vValueRead(char quote, std::string& out) {
   // Appends the bytes [pRun, p), which stand for themselves.
   const auto vRunAppend = [this, &out](const char* pRun, const char* p) {
@@ -482,6 +523,7 @@ void TreeParser::vValueRead(char quote, std::string& out) {
     }
   };
   out.clear();
+  const char* const pValue = m_p;
   const char* p = m_p;
   const char* pRun = p;
   for (;;) {
@@ -532,7 +574,8 @@ void TreeParser::vValueRead(char quote, std::string& out) {
       default:
         vMultiByteCharSkip();  // refuses the control character or the malformed bytes
     }
-    if (out.size() > m_options.m_textBytesMax) [[unlikely]] {
+    if (out.size() > m_options.m_textBytesMax ||
+        static_cast<std::size_t>(m_p - pValue) > m_writtenBytesMax) [[unlikely]] {
       vValueLimitRefuse(pPiece);
     }
     p = m_p;
@@ -547,7 +590,16 @@ char32_t TreeParser::referenceRead() {
     const bool boHex = boSkip("x");
     const char* const pDigits = m_p;
     char32_t value = 0;
-    for (; !boAtEnd(); ++m_p) {
+    for (;; ++m_p) {
+      if (m_p == m_pEnd) {
+        if (m_boFinal) {
+          vFail("unexpected end of input in a reference");
+        }
+        // Leading zeros mean nothing, however many there are.
+        throw value == 0 && m_p != pDigits
+            ? MoreInputNeeded{static_cast<std::size_t>(pDigits - m_pBegin)}
+            : MoreInputNeeded();
+      }
       const char c = *m_p;
       char32_t digit = 16;
       if (c >= '0' && c <= '9') {
@@ -558,7 +610,10 @@ char32_t TreeParser::referenceRead() {
       if (digit == 16) {
         break;
       }
-      value = std::min<char32_t>(value * (boHex ? 16 : 10) + digit, 0x110000);
+      value = value * (boHex ? 16 : 10) + digit;
+      if (value > 0x10FFFF) {
+        vFailAt(pStart, "reference to a character XML does not allow");
+      }
     }
     if (m_p == pDigits || !boSkip(";")) {
       vFailAt(pStart, "malformed character reference");
@@ -602,6 +657,9 @@ char32_t TreeParser::referenceRead() {
   }
   const char* const pName = m_p;
   m_p = pNameCharsSkip(m_p, true);
+  if (boAtEnd()) {
+    vFail("unexpected end of input in a reference");
+  }
   if (m_p != pName && boAt(';')) {
     vFailAt(pStart, "undefined entity " + sQuoted(std::string_view(
                                               pStart, static_cast<std::size_t>(m_p + 1 - pStart))));

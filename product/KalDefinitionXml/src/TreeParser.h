@@ -7,7 +7,9 @@
 // (a tag, a reference) and stops before one that is cut off, to read it again, whole,
 // once more text has come. White space, comments and processing instructions are read
 // as far as they have come, so the text before the cut is let go of however long they
-// run.
+// run. A piece cut off in white space inside a tag, or in the leading zeros of a
+// character reference, names that run (runStartGet), which the reader shortens to its
+// first byte; everything else a piece holds is held to the text limit.
 #pragma once
 
 #include <array>
@@ -45,6 +47,9 @@ class TreeParser : private TextCursor {
 
   // Where the next call goes on: the start of the piece of markup that was cut off.
   std::size_t resumeOffsetGet() const { return m_resume; }
+  // Where the run that the text ends in starts, when the last call stopped in one that
+  // means the same however long it is; MoreInputNeeded::kNoRun otherwise.
+  std::size_t runStartGet() const { return m_runStart; }
   // The first `count` bytes of the text, all parsed, are gone from the next call's text.
   void vTextDropped(std::size_t count) { m_resume -= count; }
 
@@ -71,8 +76,9 @@ class TreeParser : private TextCursor {
   void vCharsSkipTo(char stop, const char* sWhere);
   void vMultiByteCharSkip();
   void vNodeLimitsCheck(const char* pTag) const;
+  void vNameLimitCheck(const char* pName, const char* p) const;
   [[noreturn]] void vValueLimitRefuse(const char* pPiece) const;
-  std::string_view nameRead();
+  std::string_view nameRead(const char* sWhere);
   bool boAttributesRead(bool boDocumentElement);
   void vValueRead(char quote, std::string& out);
   char32_t referenceRead();
@@ -81,6 +87,7 @@ class TreeParser : private TextCursor {
   Node& childAdd(Node& parent, const char* pTag);
 
   ReadOptions m_options;
+  std::size_t m_writtenBytesMax;  // of a value as written, from the text limit
   bool m_boCanonicalFirst;
   ParsedTree m_tree;
   std::size_t m_nodes = 0;
@@ -88,6 +95,7 @@ class TreeParser : private TextCursor {
   Skipping m_skipping = Skipping::kNone;
   std::vector<Node*> m_open;  // the elements open in the content, innermost last
   std::size_t m_resume;
+  std::size_t m_runStart = MoreInputNeeded::kNoRun;
 
   // The element being read: each text field's value, whether it was given, and whether
   // as base64. Kept across elements so their buffers are reused.
