@@ -236,6 +236,7 @@ public partial class NodeTest
         { "plain", "<definition><node id=\"a\" name=\"A\"/></definition>" },
         { "declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><definition><node id=\"a\" name=\"A\"/></definition>" },
         { "beyond the BMP", "<definition><node id=\"a\" name=\"Minze 🌿\"/></definition>" },
+        { "with its own byte-order mark", "\uFEFF<definition><node id=\"a\" name=\"A\"/></definition>" },
     };
 
     [Theory]
@@ -244,6 +245,7 @@ public partial class NodeTest
     {
         using Node parsed = Node.Parse(text);
         Assert.Equal("a", parsed["a"].Id);
+        Assert.Equal(text.Contains("Minze", StringComparison.Ordinal) ? "Minze 🌿" : "A", parsed["a"].Name);
         Assert.False(string.IsNullOrEmpty(name));
     }
 
@@ -274,6 +276,10 @@ public partial class NodeTest
         var deep = Assert.Throws<DefinitionReadException>(
             () => Node.Parse("<definition><node id=\"a\"><node id=\"b\"/></node></definition>", new DefinitionReadSettings { MaxDepth = 0 }));
         Assert.Equal(ReadStatus.InputLimit, deep.Status);
+        // A declared encoding other than UTF-8 is refused, not read into other characters.
+        var latin = Assert.Throws<DefinitionReadException>(
+            () => Node.Parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><definition name=\"é\"/>"));
+        Assert.Equal(ReadStatus.UnsupportedEncoding, latin.Status);
         Assert.Equal(before, TestSupport.RecordsLive());
     }
 }

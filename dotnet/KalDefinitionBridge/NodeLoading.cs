@@ -163,8 +163,11 @@ public partial class Node
 
     /// <summary>
     /// Loads the document that <paramref name="text"/> holds into a new tree, as
-    /// <see cref="Load(Stream)"/> loads its UTF-8 form; an encoding the document declares is
-    /// read as in a stream, so it can only be UTF-8 (or none).
+    /// <see cref="Load(Stream)"/> loads its UTF-8 form behind a byte-order mark: an encoding the
+    /// document declares must be UTF-8, and another is refused with
+    /// <see cref="ReadStatus.UnsupportedEncoding"/> rather than read wrongly. The
+    /// <see cref="DefinitionReadException.Offset"/> of a refusal counts the bytes of that form,
+    /// the mark's three among them.
     /// </summary>
     /// <param name="text">The document.</param>
     /// <returns>The owning handle on the new root; the caller disposes it.</returns>
@@ -221,6 +224,15 @@ public partial class Node
     private static unsafe void FeedAll(string text, DocumentReader reader)
     {
         Encoder encoder = StrictUtf8.GetEncoder();
+        // The text is decoded already: the mark makes the reader hold the document to UTF-8,
+        // whatever its declaration says. A text that begins with one has it.
+        if (text.Length == 0 || text[0] != '\uFEFF')
+        {
+            if (!reader.Feed(Utf8Mark))
+            {
+                return;
+            }
+        }
         byte[] block = new byte[DocumentBlock.Size];
         fixed (char* pText = text)
         fixed (byte* pBlock = block)
@@ -248,6 +260,8 @@ public partial class Node
             while (!completed);
         }
     }
+
+    private static readonly byte[] Utf8Mark = [0xEF, 0xBB, 0xBF];
 
     // Refuses an unpaired surrogate rather than putting a replacement character in its place.
     private static readonly UTF8Encoding StrictUtf8 = new(encoderShouldEmitUTF8Identifier: false, throwOnInvalidBytes: true);
