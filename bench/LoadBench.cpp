@@ -3,10 +3,20 @@
 // the same tree, pugixml's DOM alone, and the tree built from its texts split already (the
 // limit); for the suite's document of 100,000 nodes and for the one of 200,000 whose
 // texts are one in ten non-ASCII or escaped. Disposing of each tree is not timed.
+//
+// A load's speed depends on what the heap was left like: each benchmark loads again and
+// again, each time after the last tree was freed (a reload). For the document of 200,000
+// nodes, ours from memory and from a file and pugixml + walk are timed in two regimes
+// more: interleaved (each load of one right after a load of the other, freed) and in a
+// fresh process (kal_bench_load_once, one load a process), where the bound is timed too:
+// our load from memory with allocation free.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -51,6 +61,54 @@ void vLoadBenchmark(benchmark::State& state, const GeneratedDocument* pDocument,
   vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
 }
 
+// A load of `load` right after one of `other`, whose tree is freed first; neither the other
+// load nor freeing is timed.
+void vInterleavedBenchmark(benchmark::State& state, const GeneratedDocument* pDocument,
+                           const Load& load, const Load& other) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Ref<Node> before = System::gcnew<Node>();
+      if (!other(*before)) {
+        state.SkipWithError("the other load failed");
+        break;
+      }
+      before->Dispose();
+    }
+    Ref<Node> root = System::gcnew<Node>();
+    state.ResumeTiming();
+    if (!load(*root)) {
+      state.SkipWithError("the load failed");
+      break;
+    }
+    state.PauseTiming();
+    root->Dispose();
+    state.ResumeTiming();
+  }
+  vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
+}
+
+// One load of `sWay` in a process of its own, from the file `path`: the time it reports.
+void vFreshBenchmark(benchmark::State& state, const GeneratedDocument* pDocument,
+                     const std::string& sWay, const std::filesystem::path& path) {
+  const std::filesystem::path program =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kal_bench_load_once";
+  std::string sCommand = "'";
+  sCommand.append(program.string()).append("' ").append(sWay);
+  sCommand.append(" '").append(path.string()).append("'");
+  for (auto _ : state) {
+    FILE* const pOutput = ::popen(sCommand.c_str(), "r");
+    long long nanoseconds = -1;
+    const bool boRead = pOutput != nullptr && std::fscanf(pOutput, "%lld", &nanoseconds) == 1;
+    if (pOutput == nullptr || ::pclose(pOutput) != 0 || !boRead) {
+      state.SkipWithError("the load in a process of its own failed");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(nanoseconds) / 1e9);
+  }
+  vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
+}
+
 // Refuses to measure a way of loading that does not build the same tree as ours.
 void vSameTreeCheck(const std::string& sName, const GeneratedDocument& document, const Load& load) {
   Ref<Node> ours = rootLoad(document.m_sText);
@@ -67,10 +125,15 @@ void vSameTreeCheck(const std::string& sName, const GeneratedDocument& document,
 struct LoadedDocument {
   std::string m_sName;
   const GeneratedDocument* m_pDocument;
+  bool m_boRegimes;  // timed interleaved and in a fresh process too
 };
 
+// The name of a benchmark: a way of loading, after the regime unless it is a reload.
 std::string sName(const LoadedDocument& document, const char* sWay) {
   return "load/" + document.m_sName + "/" + sWay;
+}
+std::string sName(const LoadedDocument& document, const char* sRegime, const char* sWay) {
+  return "load/" + document.m_sName + "/" + sRegime + sWay;
 }
 
 void vWaysRegister(const LoadedDocument& loaded) {
@@ -132,14 +195,40 @@ void vWaysRegister(const LoadedDocument& loaded) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  if (!loaded.m_boRegimes) {
+    return;
+  }
+  const auto wayGet = [&ways](std::string_view sWay) {
+    return std::find_if(ways.begin(), ways.end(),
+                        [sWay](const auto& way) { return way.first == sWay; })
+        ->second;
+  };
+  const Load pugixml = wayGet("pugixml-load-walk");
+  for (const char* sWay : {"ours-bytes", "ours-file"}) {
+    benchmark::RegisterBenchmark(sName(loaded, "interleaved/", sWay).c_str(), vInterleavedBenchmark,
+                                 &document, wayGet(sWay), pugixml)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark(sName(loaded, "interleaved/", "pugixml-load-walk").c_str(),
+                               vInterleavedBenchmark, &document, pugixml, wayGet("ours-bytes"))
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  for (const char* sWay : {"ours-bytes", "ours-file", "pugixml-load-walk", "bound"}) {
+    benchmark::RegisterBenchmark(sName(loaded, "fresh/", sWay).c_str(), vFreshBenchmark, &document,
+                                 std::string(sWay), path)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace
 
 std::vector<Target> suiteRegister() {
-  const LoadedDocument suite{"100000", &documentGet(100000)};
+  const LoadedDocument suite{"100000", &documentGet(100000), false};
   const LoadedDocument oneInTen{std::to_string(kOneInTenNodes) + "-one-in-ten",
-                                &documentGet(kOneInTenNodes, NodeTextMix::kOneInTenSpecial)};
+                                &documentGet(kOneInTenNodes, NodeTextMix::kOneInTenSpecial), true};
   vWaysRegister(suite);
   vWaysRegister(oneInTen);
 
@@ -157,6 +246,18 @@ std::vector<Target> suiteRegister() {
                        1.8});
   }
   targets.push_back({TargetKind::kWithin, {sBytes, sName(oneInTen, "limit-tree-from-texts")}, 1.2});
+  // Whatever the heap was left like: in each regime, and within the bound.
+  for (const char* sRegime : {"interleaved/", "fresh/"}) {
+    for (const char* sOurs : {"ours-bytes", "ours-file"}) {
+      targets.push_back(
+          {TargetKind::kFasterBy,
+           {sName(oneInTen, sRegime, sOurs), sName(oneInTen, sRegime, "pugixml-load-walk")},
+           1.8});
+    }
+  }
+  const std::string sBound = sName(oneInTen, "fresh/", "bound");
+  targets.push_back({TargetKind::kWithin, {sBytes, sBound}, 1.3});
+
   for (const char* sOurs : {"ours-file", "ours-istringstream", "ours-host-stream"}) {
     targets.push_back({TargetKind::kWithin, {sName(oneInTen, sOurs), sBytes}, 1.05});
   }

@@ -1,6 +1,7 @@
 // Saving a tree: ours to a file, to a host memory stream and to a std::ostringstream,
 // beside pugixml saving the equivalent DOM to a file, to a string and to a
-// std::ostringstream; the suite's document of 100,000 nodes and the one of 200,000 whose
+// std::ostringstream, and the floor of the std::ostringstream (the document's bytes put in
+// by blocks of 64 KiB); the suite's document of 100,000 nodes and the one of 200,000 whose
 // texts are one in ten non-ASCII or escaped. Ours replaces a file atomically and durably (it syncs
 // the file and its directory), so pugixml's file save is also timed followed by an fsync.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "System/IO/MemoryStream.h"
 #include "bridge/definition/Node.h"
@@ -30,6 +32,8 @@ namespace {
 
 using kal::bridge::definition::Node;
 using System::Ref;
+// The blocks the floor of a sink puts in, as large as the writer's.
+constexpr std::size_t kBlock = 64 * 1024;
 
 // One way of saving; false when it failed.
 using Save = std::function<bool()>;
@@ -94,6 +98,15 @@ void vWaysRegister(const SavedDocument& saved) {
          benchmark::DoNotOptimize(output);
          return boWritten;
        }},
+      {"floor-ostringstream",
+       [pText = &saved.m_pDocument->m_sText] {
+         std::ostringstream output;
+         for (std::size_t at = 0; at < pText->size(); at += kBlock) {
+           output << std::string_view(*pText).substr(at, kBlock);
+         }
+         benchmark::DoNotOptimize(output);
+         return output.good();
+       }},
       {"pugixml-file", [&dom, sPugixmlPath] { return dom.save_file(sPugixmlPath.c_str(), "  "); }},
       {"pugixml-file-fsync",
        [&dom, sPugixmlPath] {
@@ -141,6 +154,18 @@ std::vector<Target> suiteRegister() {
       {TargetKind::kFasterBy,
        {oneInTen.sName("ours-ostringstream"), oneInTen.sName("pugixml-ostringstream")},
        1.3},
+      {TargetKind::kFasterBy,
+       {oneInTen.sName("ours-host-stream"), oneInTen.sName("pugixml-string")},
+       1.3},
+      {TargetKind::kFasterBy, {oneInTen.sName("ours-file"), oneInTen.sName("pugixml-file")}, 1.3},
+      {TargetKind::kFasterBy,
+       {oneInTen.sName("ours-file"), oneInTen.sName("pugixml-file-fsync")},
+       1.3},
+      // What the sink itself costs: the document's bytes put in by blocks.
+      {TargetKind::kOverhead,
+       {oneInTen.sName("ours-ostringstream"), oneInTen.sName("floor-ostringstream")}},
+      {TargetKind::kOverhead,
+       {oneInTen.sName("pugixml-ostringstream"), oneInTen.sName("floor-ostringstream")}},
   };
 }
 

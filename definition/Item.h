@@ -43,7 +43,8 @@ class Item {
 namespace details {
 
 // Writable access to an item's texts for the C interface, which converts a host text
-// straight into the stored string instead of through a copy. Nothing else uses it.
+// straight into the stored string instead of through a copy, and for the reader, which
+// copies a text straight from the document. Nothing else uses it.
 struct ItemAccess {
   static std::string& sId(Item& item) { return item.m_sId; }
   static std::string& sName(Item& item) { return item.m_sName; }

@@ -225,6 +225,86 @@ TEST_P(LongInputTest, PlacesAFaultAfterWhatWasLetGoAsAWholeReadDoes) {
   EXPECT_EQ(streamed.m_offset, whole.m_offset);
 }
 
+// The same over lines of the canonical form, whose line ends the parser counts as it reads
+// them: among them values holding line ends, a CR just before a line's LF, and comments,
+// lines of another form and a tag with a long run of white space between them.
+TEST_P(LongInputTest, PlacesAFaultAfterCanonicalLinesAsAWholeReadDoes) {
+  const auto& [encoding, blockSize] = GetParam();
+  std::string text = encoding.m_sDeclaration + "<definition>";
+  for (int i = 0; i < 12000; ++i) {
+    const std::string sNumber = std::to_string(i);
+    switch (i % 5) {
+      case 0:
+        text += "\n  <node id=\"n" + sNumber + "\" name=\"" + encoding.m_sAccent +
+                "\" description=\"\"/>";
+        break;
+      case 1:
+        text += "\n  <node id=\"n" + sNumber + "\" name=\"a\nb\r\nc\rd\" description=\"&amp;\n\"/>";
+        break;
+      case 2:
+        text += "\r\n  <node id=\"n" + sNumber + "\" name=\"\" description=\"\"/>\r";
+        break;
+      case 3:
+        text += "\n  <!-- a\r\n comment -->\n  <node id=\"n" + sNumber + "\"/>";
+        break;
+      default:
+        text += "\n  <node id=\"n" + sNumber + "\" name=\"" + encoding.m_sAccent +
+                "\" description=\"\">\n  </node>";
+        break;
+    }
+  }
+  // Half way, white space inside a tag long enough that the reader lets go of it as it
+  // arrives, line ends in it, between canonical lines.
+  std::string sSpace;
+  for (int i = 0; i < 60000; ++i) {
+    sSpace += " \r\n\n\t";
+  }
+  text.insert(text.find("\n  <node", text.size() / 2),
+              "\n  <node" + sSpace + "id=\"long-space\"/>");
+  text += "\n<node bad=\"1\"/></definition>\n";
+  const bool boUtf16 = encoding.m_sName == "Utf16";
+  const std::string document = boUtf16 ? sUtf16Make(text, false) : text;
+  const std::size_t faultAt = text.find("bad=");
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < faultAt; ++i) {
+    lines += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ? 1 : 0;
+  }
+  ChunkedInput buffer(document, blockSize);
+  std::istream stream(&buffer);
+  Node node;
+  ReadResult streamed;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, streamed));
+  ReadResult whole;
+  EXPECT_FALSE(XmlDocument(node).boRead(std::as_bytes(std::span(document)), whole));
+  EXPECT_EQ(whole.m_sMessage, "unknown attribute 'bad'");
+  EXPECT_EQ(whole.m_line, lines);
+  EXPECT_EQ(whole.m_column, 7u);
+  EXPECT_EQ(streamed.m_sMessage, whole.m_sMessage);
+  EXPECT_EQ(streamed.m_line, whole.m_line);
+  EXPECT_EQ(streamed.m_column, whole.m_column);
+  EXPECT_EQ(streamed.m_offset, whole.m_offset);
+}
+
+// A CR that ends the first block, and with it the white space read so far, pairs with the
+// LF that starts the canonical lines of the next: the two are one line end.
+TEST(LongInputTest, ACrLfPairAcrossBlocksBeforeCanonicalLinesIsOneLineEnd) {
+  const std::string sStart = "<definition>\r";
+  std::string text = sStart;
+  for (int i = 0; i < 12000; ++i) {
+    text += "\n  <node id=\"n" + std::to_string(i) + "\" name=\"\" description=\"\"/>";
+  }
+  text += "\n<node bad=\"1\"/></definition>\n";
+  ChunkedInput buffer(text, sStart.size());
+  std::istream stream(&buffer);
+  Node node;
+  ReadResult streamed;
+  EXPECT_FALSE(XmlDocument(node).boRead(stream, streamed));
+  EXPECT_EQ(streamed.m_sMessage, "unknown attribute 'bad'");
+  EXPECT_EQ(streamed.m_line, 12002u);
+  EXPECT_EQ(streamed.m_column, 7u);
+  EXPECT_EQ(streamed.m_offset, text.find("bad="));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Encodings, LongInputTest,
     ::testing::Combine(::testing::ValuesIn(std::vector<LongInputCase>{

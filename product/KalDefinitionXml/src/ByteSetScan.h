@@ -1,5 +1,6 @@
-// Finds the first byte of a set in a run of bytes, sixteen bytes at a time with SSE2
-// where it is there and eight at a time in a machine word otherwise. The sets are those
+// Finds the first byte of a set in a run of bytes: thirty-two bytes at a time with AVX2
+// where the processor has it (asked at run time, as x86-64 promises only SSE2), sixteen
+// with SSE2, and eight at a time in a machine word otherwise. The sets are those
 // of text that is copied as it is up to the next byte that needs a look of its own:
 // every control below 0x20, every byte above 0x7F, and a few ASCII bytes more.
 #pragma once
@@ -13,6 +14,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KAL_BYTE_SET_AVX2 1
 #endif
 
 namespace kal::definition::xml::details {
@@ -106,9 +111,11 @@ unsigned vectorMemberBits(__m128i bytes) {
 }
 #endif
 
-// The first byte of `kSet` in [p, pEnd), or `pEnd`.
+namespace scan {
+
+// The SSE2 path, or the portable one where there is no SSE2.
 template <ByteSet kSet>
-const char* byteSetFind(const char* p, const char* pEnd) {
+const char* vectorsFind(const char* p, const char* pEnd) {
 #if defined(__SSE2__)
   for (; pEnd - p >= 16; p += 16) {
     const unsigned mask =
@@ -118,7 +125,48 @@ const char* byteSetFind(const char* p, const char* pEnd) {
     }
   }
 #endif
-  return scan::wordsFind<kSet>(p, pEnd);
+  return wordsFind<kSet>(p, pEnd);
+}
+
+#if defined(KAL_BYTE_SET_AVX2)
+// Whether the processor runs the AVX2 path: asked once.
+inline const bool kBoAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// The AVX2 path, for processors that have it: thirty-two bytes a step, and the SSE2 path
+// for the rest.
+template <ByteSet kSet>
+__attribute__((target("avx2"))) const char* avx2Find(const char* p, const char* pEnd) {
+  for (; pEnd - p >= 32; p += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // Signed, so the bytes above 0x7F count as below 0x20 too.
+    __m256i members = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), bytes);
+    for (std::size_t i = 0; i < kSet.m_extraCount; ++i) {
+      members =
+          _mm256_or_si256(members, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kSet.m_extra[i])));
+    }
+    const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(members));
+    if (mask != 0) {
+      return p + std::countr_zero(mask);
+    }
+  }
+  return vectorsFind<kSet>(p, pEnd);
+}
+#endif
+
+}  // namespace scan
+
+// The first byte of `kSet` in [p, pEnd), or `pEnd`.
+template <ByteSet kSet>
+const char* byteSetFind(const char* p, const char* pEnd) {
+#if defined(KAL_BYTE_SET_AVX2)
+  if (scan::kBoAvx2) {
+    return scan::avx2Find<kSet>(p, pEnd);
+  }
+#endif
+  return scan::vectorsFind<kSet>(p, pEnd);
 }
 
 namespace scan {
@@ -186,6 +234,51 @@ const char* wordsCopy(const char* p, const char* pEnd, char*& pOut) {
   return restCopy<kSet>(p, pEnd, pOut);
 }
 
+#if defined(__SSE2__)
+// restCopy with SSE2: the two overlapping pieces (of eight bytes, or four) looked at in one
+// vector, the first in its low half.
+// REQUIRES: pEnd - p < 16.
+template <ByteSet kSet>
+const char* vectorRestCopy(const char* p, const char* pEnd, char*& pOut) {
+  const auto rest = static_cast<std::size_t>(pEnd - p);
+  if (rest < 4) {
+    return restCopy<kSet>(p, pEnd, pOut);
+  }
+  char* const pWrite = pOut;
+  const std::size_t piece = rest >= 8 ? 8 : 4;
+  __m128i bytes;
+  unsigned lanes;  // the lanes that hold bytes of the run
+  if (piece == 8) {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&last, pEnd - 8, 8);
+    std::memcpy(pWrite, &first, 8);
+    std::memcpy(pWrite + rest - 8, &last, 8);
+    bytes = _mm_set_epi64x(last, first);
+    lanes = 0xFFFF;
+  } else {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, pEnd - 4, 4);
+    std::memcpy(pWrite, &first, 4);
+    std::memcpy(pWrite + rest - 4, &last, 4);
+    bytes = _mm_set_epi32(0, last, 0, first);
+    lanes = 0x0F0F;
+  }
+  const unsigned mask = vectorMemberBits<kSet>(bytes) & lanes;
+  std::size_t run = rest;
+  if ((mask & 0xFF) != 0) {
+    run = static_cast<std::size_t>(std::countr_zero(mask));
+  } else if (mask != 0) {
+    run = rest - piece + static_cast<std::size_t>(std::countr_zero(mask)) - 8;
+  }
+  pOut = pWrite + run;
+  return p + run;
+}
+#endif
+
 }  // namespace scan
 
 // Copies the bytes of [p, pEnd) to `pOut` up to the first byte of `kSet`, moves `pOut`
@@ -194,8 +287,13 @@ const char* wordsCopy(const char* p, const char* pEnd, char*& pOut) {
 // it is known how much of it belongs to the run, and the positions then move by the run's
 // length. So `pOut` needs room for all of [p, pEnd), however soon the run ends; what lies
 // past the run there is left undefined.
+//
+// `pVerbatim` (at most `p`) says that the bytes [pVerbatim, p) were copied as they are to
+// just before `pOut`. When at least sixteen bytes run from there to `pEnd`, the last
+// bytes fewer than sixteen are taken as the block that ends at `pEnd`, stored over the
+// copy of the bytes before them (the same bytes again), and not a byte or word at a time.
 template <ByteSet kSet>
-const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
+const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut, const char* pVerbatim) {
 #if defined(__SSE2__)
   char* pWrite = pOut;
   for (; pEnd - p >= 16; p += 16, pWrite += 16) {
@@ -208,9 +306,19 @@ const char* byteSetCopy(const char* p, const char* pEnd, char*& pOut) {
       return p + run;
     }
   }
+  const auto rest = static_cast<std::size_t>(pEnd - p);
+  if (rest != 0 && pEnd - pVerbatim >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pEnd - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pWrite + rest - 16), bytes);
+    const unsigned mask = vectorMemberBits<kSet>(bytes) >> (16 - rest);
+    const std::size_t run = mask != 0 ? static_cast<std::size_t>(std::countr_zero(mask)) : rest;
+    pOut = pWrite + run;
+    return p + run;
+  }
   pOut = pWrite;
-  return scan::restCopy<kSet>(p, pEnd, pOut);
+  return scan::vectorRestCopy<kSet>(p, pEnd, pOut);
 #else
+  static_cast<void>(pVerbatim);
   return scan::wordsCopy<kSet>(p, pEnd, pOut);
 #endif
 }

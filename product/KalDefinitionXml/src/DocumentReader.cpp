@@ -286,14 +286,20 @@ void DocumentReader::vAdvance(bool boFinal) {
 
 // The position in the input of `offset` of the text kept.
 InputPosition DocumentReader::positionAt(std::size_t offset) const {
-  InputPosition position = m_dropped;
-  std::size_t from = m_uncounted;
+  return positionFrom(m_dropped, m_uncounted, offset);
+}
+
+// The position of `offset`, from the `position` of the offset `from` before it.
+InputPosition DocumentReader::positionFrom(InputPosition position, std::size_t from,
+                                           std::size_t offset) const {
   for (const RunCut& cut : m_cuts) {
     if (cut.m_at > offset) {
       break;
     }
-    position = cut.m_position;
-    from = cut.m_at;
+    if (cut.m_at >= from) {
+      position = cut.m_position;
+      from = cut.m_at;
+    }
   }
   if (offset > from) {
     position.vAdvance(m_view.substr(from, offset - from), m_source);
@@ -306,7 +312,21 @@ void DocumentReader::vParsedDrop(std::size_t parsed) {
   if (parsed < kParseBlock) {
     return;
   }
-  m_dropped = positionAt(parsed);
+  // The parser counted the lines of what it read in the canonical form: that stretch is
+  // passed over, unless a run was cut inside it (the text there is not all of the input).
+  const CountedLines& lines = m_parser->countedLinesGet();
+  const bool boCounted = lines.m_from != lines.m_to &&
+                         std::none_of(m_cuts.begin(), m_cuts.end(), [&lines](const RunCut& cut) {
+                           return cut.m_at > lines.m_from && cut.m_at <= lines.m_to;
+                         });
+  if (boCounted) {
+    InputPosition position = positionAt(lines.m_from);
+    position.vLinesPass(m_view.substr(lines.m_from, lines.m_to - lines.m_from), lines.m_lines,
+                        m_source);
+    m_dropped = positionFrom(position, lines.m_to, parsed);
+  } else {
+    m_dropped = positionAt(parsed);
+  }
   m_uncounted = 0;
   std::erase_if(m_cuts, [parsed](const RunCut& cut) { return cut.m_at <= parsed; });
   for (RunCut& cut : m_cuts) {

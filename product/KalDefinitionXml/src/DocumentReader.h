@@ -85,6 +85,7 @@ class DocumentReader {
   void vRunCut(std::size_t runStart);
   void vParsedDrop(std::size_t parsed);
   InputPosition positionAt(std::size_t offset) const;
+  InputPosition positionFrom(InputPosition position, std::size_t from, std::size_t offset) const;
   ParseError inputLimitError(std::size_t offset) const;
   bool boRefuse(const ParseError& error);
 

@@ -57,6 +57,12 @@ constexpr LineStart lineStartMake(std::string_view sText) {
 }
 
 constexpr LineStart kNodeOpening = lineStartMake("<node");
+
+// The end of a start tag: of a leaf, which it closes too, or of a node with children.
+constexpr std::size_t kTagEndCopied = 4;
+using TagEnd = PaddedPiece<kTagEndCopied>;
+constexpr TagEnd kLeafEnd = paddedPieceMake<kTagEndCopied>("/>\n");
+constexpr TagEnd kParentEnd = paddedPieceMake<kTagEndCopied>(">\n");
 constexpr LineStart kNodeClosing = lineStartMake("</node>\n");
 
 // One attribute of the format: ` name="` for a plain text, ` name-base64="` for one
@@ -109,12 +115,15 @@ constexpr ByteSet kAttentionBytes = byteSetMake("&<>\"");
 // Escapes every character that starts before `pStop` into `pOut`, which has room for
 // kEscapedGrowth bytes a byte plus kCopySlack; a character may run on up to `pEnd`. Runs
 // of plain bytes are found and copied in one pass by the byte-set scanner, which stores
-// whole blocks into the slack. Returns where the next character starts, or nullptr at
+// whole blocks into the slack, and the last block over the bytes before it where they
+// went out as they are. Returns where the next character starts, or nullptr at
 // the first one XML cannot carry.
-const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, char*& pOut) {
+[[gnu::always_inline]] inline const char* escapedWrite(const char* p, const char* pStop,
+                                                       const char* pEnd, char*& pOut) {
   char* pWrite = pOut;
+  const char* pVerbatim = p;  // from here on, each byte went out as it is
   while (p < pStop) {
-    p = byteSetCopy<kAttentionBytes>(p, pStop, pWrite);
+    p = byteSetCopy<kAttentionBytes>(p, pStop, pWrite, pVerbatim);
     if (p == pStop) {
       break;
     }
@@ -130,7 +139,7 @@ const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, cha
     } else if (kReferences[c].m_size != 0) {
       std::memcpy(pWrite, kReferences[c].m_bytes.data(), kReferenceCopied);
       pWrite += kReferences[c].m_size;
-      ++p;
+      pVerbatim = ++p;
     } else {
       return nullptr;  // a control character XML does not allow
     }
@@ -139,10 +148,10 @@ const char* escapedWrite(const char* p, const char* pStop, const char* pEnd, cha
   return p;
 }
 
-// The document in steps, each of which fits kStepRoom: the declaration, a line's start, one
-// attribute, one piece of a long text, a tag's end. A block is as many steps as the buffer
-// takes, so the writer can stop after any block and go on later, and holds one block
-// however long a text is.
+// The document in steps, each of which fits an empty block: the declaration, a line's start
+// (with the whole start tag where it can), one attribute, one piece of a long text, a tag's
+// end. A block is as many steps as the buffer takes, so the writer can stop after any block
+// and go on later, and holds one block however long a text is.
 class DocumentWriter {
  public:
   explicit DocumentWriter(const Node& root)
@@ -151,16 +160,14 @@ class DocumentWriter {
   // The next block; empty once the document is complete.
   std::string_view blockNext() {
     m_pFree = m_pBuffer.get();
-    while (roomGet() >= kStepRoom && boStep()) {
+    while (roomGet() >= nextStepRoom() && boStep()) {
     }
     return {m_pBuffer.get(), static_cast<std::size_t>(m_pFree - m_pBuffer.get())};
   }
 
  private:
   static constexpr std::size_t kCapacity = BlockWriter::kBlockMax;
-  // The most one step writes: a piece of a long text and its closing quote, or a line start.
-  static constexpr std::size_t kStepRoom = kPieceRoom + kLineCopied;
-  static_assert(2 * kStepRoom <= kCapacity);
+  static_assert(kPieceRoom <= kCapacity && kLineCopied <= kPieceRoom);
   // A long text goes in pieces of whole three-byte groups as base64.
   static constexpr std::size_t kBase64Piece = 3 * kPieceSize;
 
@@ -175,6 +182,20 @@ class DocumentWriter {
     bool m_boBase64 = false;
   };
 
+  // The most the next step writes, so that a block ends only when that step does not fit:
+  // a piece of a long text and its closing quote; a short text at its longest; the opening
+  // of a long one; or a line's start, a tag's end, the declaration or the closing line.
+  std::size_t nextStepRoom() const {
+    if (!m_longText.m_rest.empty()) {
+      return kPieceRoom;
+    }
+    if (m_textNext != m_textCount) {
+      const std::size_t size = m_texts[m_textNext].m_text.size();
+      return size <= kPieceSize ? kEscapedGrowth * size + kCopySlack : kCopySlack;
+    }
+    return kLineCopied;
+  }
+
   // Writes the next step; false when the document is complete.
   bool boStep() {
     if (!m_longText.m_rest.empty()) {
@@ -182,8 +203,8 @@ class DocumentWriter {
     } else if (m_textNext != m_textCount) {
       const PendingText& pending = m_texts[m_textNext++];
       vTextAppend(*pending.m_pAttribute, pending.m_text);
-    } else if (!m_sTagEnd.empty()) {
-      vAppend(std::exchange(m_sTagEnd, std::string_view()));
+    } else if (m_pTagEnd != nullptr) {
+      vTagEndAppend();
     } else if (!m_boStarted) {
       m_boStarted = true;
       vAppend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<definition format=\"1\"");
@@ -210,7 +231,8 @@ class DocumentWriter {
       m_texts[m_textCount++] = {&kId, node.item().sIdGet()};
       m_texts[m_textCount++] = {&kName, node.item().sNameGet()};
       m_texts[m_textCount++] = {&kDescription, node.item().sDescriptionGet()};
-      m_sTagEnd = boLeaf ? "/>\n" : ">\n";
+      m_pTagEnd = boLeaf ? &kLeafEnd : &kParentEnd;
+      vPendingTextsAppend();
     } else if (!boLeaf) {
       if (step.m_depth == 0) {
         vAppend("</definition>\n");
@@ -218,6 +240,37 @@ class DocumentWriter {
         vLineStartAppend(kNodeClosing, step.m_depth);
       }
     }
+  }
+
+  // The entered node's attributes and its tag's end, in the same step as its line's start
+  // when its texts are short and the block has room for them at their longest. A text
+  // that goes as base64 goes on in the steps after this one, and so does the rest.
+  void vPendingTextsAppend() {
+    std::size_t room = kTagEndCopied;
+    for (std::size_t i = m_textNext; i != m_textCount; ++i) {
+      const std::size_t size = m_texts[i].m_text.size();
+      if (size > kPieceSize) {
+        return;
+      }
+      room += kEscapedGrowth * size + kCopySlack;
+    }
+    if (roomGet() < room) {
+      return;
+    }
+    while (m_textNext != m_textCount) {
+      const PendingText& pending = m_texts[m_textNext++];
+      vTextAppend(*pending.m_pAttribute, pending.m_text);
+      if (!m_longText.m_rest.empty()) {
+        return;
+      }
+    }
+    vTagEndAppend();
+  }
+
+  void vTagEndAppend() {
+    std::memcpy(m_pFree, m_pTagEnd->m_bytes.data(), kTagEndCopied);
+    m_pFree += m_pTagEnd->m_size;
+    m_pTagEnd = nullptr;
   }
 
   // The indentation of `depth` and the line's first piece.
@@ -295,7 +348,7 @@ class DocumentWriter {
   std::array<PendingText, 4> m_texts{};  // the entered node's attributes
   std::size_t m_textNext = 0;
   std::size_t m_textCount = 0;
-  std::string_view m_sTagEnd;  // the entered node's tag end, once its attributes are written
+  const TagEnd* m_pTagEnd = nullptr;  // the entered node's, once its attributes are written
   LongText m_longText;
   std::unique_ptr<char[]> m_pBuffer;
   char* m_pFree;

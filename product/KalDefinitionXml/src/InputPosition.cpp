@@ -14,12 +14,13 @@ bool boCharacterStart(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
-// The line ends in [p, pEnd): every CR, and every LF but one right after a CR;
-// `boAfterCr` says whether the byte before `p` was a CR. Sixteen bytes at a time where
-// SSE2 is there: each lane of a vector counter adds its line ends (compare results are
-// -1), and the lanes are summed every 255 vectors, before a byte counter could overflow.
-// Most documents have no CR: a stretch of 255 vectors is first counted by its LFs alone,
-// noting whether it has a CR, and only then counted again in full.
+}  // namespace
+
+// Sixteen bytes at a time where SSE2 is there: each lane of a vector counter adds its
+// line ends (compare results are -1), and the lanes are summed every 255 vectors, before a
+// byte counter could overflow. Most documents have no CR: a stretch of 255 vectors is
+// first counted by its LFs alone, noting whether it has a CR, and only then counted again
+// in full.
 std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
   if (p == pEnd) {
     return 0;
@@ -66,11 +67,15 @@ std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr) {
   return count;
 }
 
-}  // namespace
-
-// The reader counts every byte of a document it lets go of, so the line ends are counted
-// a vector at a time.
+// The reader counts the bytes it lets go of that the parser did not count as it read them,
+// so the line ends are counted a vector at a time.
 void InputPosition::vAdvance(std::string_view text, TextSource source) {
+  if (!text.empty()) {
+    vLinesPass(text, lineEndsCount(text.data(), text.data() + text.size(), m_boAfterCr), source);
+  }
+}
+
+void InputPosition::vLinesPass(std::string_view text, std::size_t lines, TextSource source) {
   if (text.empty()) {
     return;
   }
@@ -89,7 +94,6 @@ void InputPosition::vAdvance(std::string_view text, TextSource source) {
       }
       break;
   }
-  const std::size_t lines = lineEndsCount(pBegin, pEnd, m_boAfterCr);
   // The column counts the characters after the last line end, and their UTF-16 units:
   // one more for each that takes four bytes.
   const char* pLineStart = pEnd;

@@ -17,6 +17,10 @@ enum class TextSource {
   kUtf16,   // transcoded from UTF-16 after a two-byte byte-order mark
 };
 
+// The line ends in [p, pEnd): every CR, and every LF but one right after a CR;
+// `boAfterCr` says whether the byte before `p` was a CR.
+std::size_t lineEndsCount(const char* p, const char* pEnd, bool boAfterCr);
+
 // The line, column and input offset reached after the text counted so far. A line ends
 // at LF, at CR, and at a CR LF pair as one; columns count characters, and beside them
 // UTF-16 code units (a character above U+FFFF counts two).
@@ -27,6 +31,8 @@ class InputPosition {
 
   // Moves over the next piece of the text, made from the input as `source` says.
   void vAdvance(std::string_view text, TextSource source);
+  // The same for a piece whose line ends are counted already: `lines` of them.
+  void vLinesPass(std::string_view text, std::size_t lines, TextSource source);
 
   void vResultSet(ReadResult& result) const {
     result.m_line = m_line;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "ByteSetScan.h"
 #include "MessageText.h"
@@ -13,6 +15,7 @@ namespace kal::definition::xml::details {
 
 namespace {
 
+using definition::details::ItemAccess;
 using definition::details::NodeAccess;
 
 constexpr int kFormat = 4;  // after the four text fields
@@ -499,6 +502,7 @@ bool TreeParser::boAttributesRead(bool boDocumentElement) {
       m_base64Fields |= 1u << field;
     }
     vValueRead(quote, m_values[field]);
+    m_texts[field] = m_values[field];
     m_pValues[field] = pValue;
   }
 }
@@ -565,9 +569,12 @@ void TreeParser::vValueRead(char quote, std::string& out) {
         ++m_p;
         boSkip("\n");
         out.push_back(' ');
+        ++m_valueLineEnds;
         break;
-      case '\t':
       case '\n':
+        ++m_valueLineEnds;
+        [[fallthrough]];
+      case '\t':
         ++m_p;
         out.push_back(' ');
         break;
@@ -681,19 +688,20 @@ void TreeParser::vTextsResolve() {
             ReadStatus::kNotThisFormat);
       }
       m_values[field].swap(m_decoded);
+      m_texts[field] = m_values[field];
     }
   }
 }
 
 void TreeParser::vItemFill(Item& item) const {
   if (m_present[kId]) {
-    item.vIdSet(m_values[kId]);
+    ItemAccess::sId(item).assign(m_texts[kId]);
   }
   if (m_present[kName]) {
-    item.vNameSet(m_values[kName]);
+    ItemAccess::sName(item).assign(m_texts[kName]);
   }
   if (m_present[kDescription]) {
-    item.vDescriptionSet(m_values[kDescription]);
+    ItemAccess::sDescription(item).assign(m_texts[kDescription]);
   }
 }
 
@@ -701,12 +709,12 @@ void TreeParser::vItemFill(Item& item) const {
 // the identifier when there is none.
 Node& TreeParser::childAdd(Node& parent, const char* pTag) {
   vTextsResolve();
-  static const std::string sEmpty;
-  const std::string& sKey =
-      m_present[kKey] ? m_values[kKey] : (m_present[kId] ? m_values[kId] : sEmpty);
+  const std::string_view sKey =
+      m_present[kKey] ? m_texts[kKey] : (m_present[kId] ? m_texts[kId] : std::string_view());
   Node::Children& children = NodeAccess::children(parent);
   const std::size_t count = children.size();
-  const auto position = children.try_emplace(children.end(), sKey);
+  const auto position = children.emplace_hint(children.end(), std::piecewise_construct,
+                                              std::forward_as_tuple(sKey), std::forward_as_tuple());
   if (children.size() == count) {
     vFailAt(pTag, "duplicate key " + sQuoted(sKey), ReadStatus::kDuplicateKey);
   }

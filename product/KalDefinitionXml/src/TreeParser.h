@@ -27,6 +27,14 @@ namespace kal::definition::xml::details {
 // first (TreeParserCanonical.cpp), or only the general path (to compare the two).
 enum class ParsePaths { kCanonicalFirst, kGeneralOnly };
 
+// A stretch [m_from, m_to) of the text whose line ends the parser counted as it read it:
+// m_lines of them. Empty when m_from == m_to.
+struct CountedLines {
+  std::size_t m_from = 0;
+  std::size_t m_to = 0;
+  std::size_t m_lines = 0;
+};
+
 struct ParsedTree {
   Node m_root;            // the document element's item and children
   std::size_t m_depth{};  // the number of levels of nodes below the root
@@ -50,8 +58,15 @@ class TreeParser : private TextCursor {
   // Where the run that the text ends in starts, when the last call stopped in one that
   // means the same however long it is; MoreInputNeeded::kNoRun otherwise.
   std::size_t runStartGet() const { return m_runStart; }
-  // The first `count` bytes of the text, all parsed, are gone from the next call's text.
-  void vTextDropped(std::size_t count) { m_resume -= count; }
+  // The first `count` bytes of the text, all parsed, are gone from the next call's text;
+  // the caller counted their lines.
+  void vTextDropped(std::size_t count) {
+    m_resume -= count;
+    m_counted = CountedLines();
+  }
+  // The lines counted in the text parsed so far, within [0, resumeOffsetGet()): the lines
+  // of the canonical form, as they were read, and what came between them.
+  const CountedLines& countedLinesGet() const { return m_counted; }
 
   ParsedTree& treeGet() { return m_tree; }
 
@@ -68,6 +83,7 @@ class TreeParser : private TextCursor {
   bool boCanonicalLineRead();
   bool boCanonicalStartTagRead(const char* p);
   void vCanonicalValueRead(const char*& p, int field);
+  void vCanonicalLineCount(const char* pLine);
   [[noreturn]] void vMarkupDeclarationRefuse(const char* pMarkup);
   void vCommentSkip();
   void vProcessingInstructionSkip();
@@ -96,9 +112,14 @@ class TreeParser : private TextCursor {
   std::vector<Node*> m_open;  // the elements open in the content, innermost last
   std::size_t m_resume;
   std::size_t m_runStart = MoreInputNeeded::kNoRun;
+  CountedLines m_counted;
+  std::size_t m_valueLineEnds = 0;  // the line ends the value reader met since it was reset
 
   // The element being read: each text field's value, whether it was given, and whether
-  // as base64. Kept across elements so their buffers are reused.
+  // as base64. A value is a view of the text itself when it stands for itself there, or
+  // else of its decoded form in m_values (kept across elements so their buffers are
+  // reused); either way it is copied only into the node.
+  std::array<std::string_view, kFieldCount> m_texts;
   std::array<std::string, kFieldCount> m_values;
   std::array<bool, kFieldCount> m_present{};
   unsigned m_base64Fields = 0;  // a bit for each field given as base64

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "ByteSetScan.h"
+#include "InputPosition.h"
 #include "TreeParser.h"
 #include "XmlChar.h"
 
@@ -49,9 +50,11 @@ bool TreeParser::boCanonicalLineRead() {
   }
   const auto indent = static_cast<std::size_t>(p - pSpaces);
   const std::size_t depth = m_open.size();  // of a child's start tag
+  const char* const pLine = m_p;
   if (indent == 2 * std::min(depth, kIndentLevels)) {
-    const char* const pLine = m_p;
+    m_valueLineEnds = 0;
     if (boCanonicalStartTagRead(p)) {
+      vCanonicalLineCount(pLine);
       return true;
     }
     m_p = pLine;  // a value read by the general path moved it
@@ -61,9 +64,35 @@ bool TreeParser::boCanonicalLineRead() {
       boLiteralSkip(p, m_pEnd, "</node>")) {
     m_p = p;
     m_open.pop_back();
+    m_valueLineEnds = 0;
+    vCanonicalLineCount(pLine);
     return true;
   }
   return false;
+}
+
+// Counts the line ends of the line just read from `pLine` (its LF) to the cursor, so that
+// the reader need not look for them again: the LF, and those the general path's value
+// reader met in the line's values (nothing else there can hold one). The stretch counted
+// grows line by line, and over whatever the general path read between two lines. A
+// stretch starts at an LF whose byte before is in the text and no CR (else the LF may end
+// no line of its own).
+void TreeParser::vCanonicalLineCount(const char* pLine) {
+  const auto at = static_cast<std::size_t>(pLine - m_pBegin);
+  const std::size_t rest = m_valueLineEnds;
+  if (m_counted.m_from == m_counted.m_to) {
+    if (at == 0 || pLine[-1] == '\r') {
+      return;
+    }
+    m_counted = {at, offsetGet(), 1 + rest};
+    return;
+  }
+  // The text between two lines starts after the '>' of the first; the LF is counted with
+  // it, as a CR before it may make the pair one line end.
+  m_counted.m_lines +=
+      rest +
+      (at == m_counted.m_to ? 1 : lineEndsCount(m_pBegin + m_counted.m_to, pLine + 1, false));
+  m_counted.m_to = offsetGet();
 }
 
 // At the '<' of a line's start tag.
@@ -128,12 +157,13 @@ void TreeParser::vCanonicalValueRead(const char*& p, int field) {
   }
   if (pEnd != m_pEnd && *pEnd == '"' &&
       static_cast<std::size_t>(pEnd - p) <= m_options.m_textBytesMax) {
-    m_values[field].assign(p, pEnd);
+    m_texts[field] = {p, static_cast<std::size_t>(pEnd - p)};  // copied once, into the item
     p = pEnd + 1;
     return;
   }
   m_p = p;
   vValueRead('"', m_values[field]);
+  m_texts[field] = m_values[field];
   p = m_p;
 }
 
