@@ -1,5 +1,5 @@
 // The bridge's own failures as host exceptions: the host binding words them in ASCII
-// (binding/HostTextRules.h, bridge/stream/BlockStreamBuf.h), the host runtime's exceptions
+// (binding/HostTextRules.h), the host runtime's exceptions
 // take a host string through their one-text constructors.
 #pragma once
 

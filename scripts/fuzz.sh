@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 bash "$kal_root/scripts/setup.sh"
 build="$kal_root/build/fuzz"
 seconds=${KAL_FUZZ_SECONDS:-45}
-targets=${KAL_FUZZ_TARGETS:-"document_read tree_operations utf8_to_utf16 utf16_to_utf8"}
+targets=${KAL_FUZZ_TARGETS:-"document_read tree_operations native_interface utf8_to_utf16 utf16_to_utf8"}
 
 # The fuzz targets are a project of their own (fuzz/CMakeLists.txt), with a preset of its own.
 cmake -S "$kal_root/fuzz" --preset fuzz >/dev/null

@@ -1,7 +1,6 @@
-// BlockStreamBuf: the block logic of a standard byte-stream buffer over a host stream, shared
-// by the C++ bridge (StreamBuf, over a System::IO::Stream) and the C interface (over its
-// host's callbacks). The buffer keeps the areas and decides when a block moves; its Host
-// policy moves the blocks.
+// BlockStreamBuf: the block logic of a standard byte-stream buffer over a host stream
+// (StreamBuf, over a System::IO::Stream). The buffer keeps the areas and decides when a block
+// moves; its Host policy moves the blocks.
 //
 // Why the areas are laid out as they are: every transfer moves at most one block of 1024
 // bytes through the host's one transfer array, so that no refill, overflow or flush

@@ -21,26 +21,42 @@
  * when its capacity is 0.
  *
  * Ownership. The caller keeps what it passes: a function reads texts and buffers only during
- * the call, and calls callbacks, with their context unchanged, only before it returns and on
- * the calling thread. A tree (kal_tree_create, kal_tree_destroy) is owned by the caller; every
- * node and item pointer a function hands out inside it stays valid until the tree is
- * destroyed or the node (for an item pointer, the node that holds the item) is removed with
- * its subtree (kal_node_child_remove; kal_tree_node_removed tells), and is never destroyed by
- * itself. A free-standing item (kal_item_create, kal_item_copy) is owned by the caller until
- * kal_item_destroy. A walk (kal_walk_create) is owned by the caller until kal_walk_destroy.
+ * the call, and calls a callback (kal_node_children_visit's, the only one), with its context
+ * unchanged, only before it returns and on the calling thread. A tree (kal_tree_create,
+ * kal_tree_destroy) is owned by the caller; every node and item pointer a function hands out inside
+ * it stays valid until the tree is destroyed or the node (for an item pointer, the node that holds
+ * the item) is removed with its subtree (kal_node_child_remove; kal_tree_node_removed tells), and
+ * is never destroyed by itself. A free-standing item (kal_item_create, kal_item_copy) is owned by
+ * the caller until kal_item_destroy. A walk (kal_walk_create) is owned by the caller until
+ * kal_walk_destroy.
  *
- * Trees. A function that changes a tree, or reads or writes one through a host stream, takes
- * the tree beside the node or item it works on. REQUIRES: that node or item belongs to that
- * tree. While a stream load or save runs on a tree, a change to the tree made from one of
- * its callbacks (a text set, an add, a remove, a move, a load) is refused with
- * KAL_STATUS_TREE_BUSY and changes nothing; reading the tree from a callback is allowed and
- * sees it as it was before the load or save began. Every call that may change a tree counts
- * as a change of it once it is admitted, whether it changes anything or not, and a stream
- * load counts once more when it ends; a walk of the tree (kal_walk_next) does not go on
- * after a change.
+ * Trees. Every function that reads or changes the records of a tree takes the tree beside the
+ * node or item it works on (null for a free-standing item where a function allows one).
+ * REQUIRES: that node or item belongs to that tree. Only kal_tree_root and kal_node_item,
+ * which compute an address and read nothing, do without it.
  *
- * Threads. Nothing is locked: one tree, or one free item, is used by one thread at a time.
- * Different trees may be used on different threads at once. */
+ * A tree has one state, which every such function checks before it touches a record: idle,
+ * loading (a reader lives on it, kal_reader_create to kal_reader_destroy) or saving (one or
+ * more writers live on it, kal_writer_create to kal_writer_destroy), and besides the calls
+ * that read it or change it right now. A change (a text set, an add, a remove, a move, a load
+ * by file name, a reader's merge in kal_reader_finish) is admitted only while no other call
+ * runs on the tree and it is idle (for the merge: loading by that reader); a writer is not
+ * made while a load or a change runs, a reader not while a writer, another reader or a change
+ * runs; a read is not admitted while a change runs. What is not admitted is refused with
+ * KAL_STATUS_TREE_BUSY and touches nothing. So a change made while a reader or writer lives,
+ * or from the callback of kal_node_children_visit, is refused, and reading a tree while it is
+ * being loaded sees it as it was before the load began. Every change counts once it is
+ * admitted, whether it changes anything or not, before it changes anything, the merge
+ * included: no walk (kal_walk_next) goes on after it, and kal_node_find sees what it made.
+ *
+ * Threads. Any number of threads may read one tree at once: finds (the identifier index is
+ * built under a lock and then read without one), walks, children, texts, writers (one writer
+ * is used by one thread at a time) and saves to files. A call that would change a tree while
+ * any other call runs on it, on whatever thread, is refused with KAL_STATUS_TREE_BUSY, and a
+ * call made while a change runs is refused alike: nothing waits and nothing is corrupted, and
+ * the caller decides whether to try again. A free-standing item, a reader and a walk are used
+ * by one thread at a time. kal_tree_destroy, kal_item_destroy and the other destroy functions
+ * need every call on what they destroy to have returned. */
 #ifndef KAL_DEFINITION_NATIVE_H
 #define KAL_DEFINITION_NATIVE_H
 
@@ -70,7 +86,7 @@ enum {
   /* An add or a move met a key that is present already; the message names it. */
   KAL_STATUS_DUPLICATE_KEY = 3,
   KAL_STATUS_OUT_OF_MEMORY = 4,
-  /* A host callback reported a failure; the host keeps what went wrong. */
+  /* The callback of kal_node_children_visit asked to stop. */
   KAL_STATUS_CALLBACK_FAILED = 5,
   /* A text's UTF-16 form would be longer than INT32_MAX code units. */
   KAL_STATUS_TEXT_TOO_LONG = 6,
@@ -78,7 +94,7 @@ enum {
   KAL_STATUS_BUFFER_TOO_SMALL = 7,
   /* Any other failure; the message says what. */
   KAL_STATUS_OTHER = 8,
-  /* A change to a tree while a stream load or save runs on it; nothing changed. */
+  /* The tree's state does not admit the call (see Trees above); nothing changed. */
   KAL_STATUS_TREE_BUSY = 9,
   /* A walk was to go on after its tree changed; the walk has ended. */
   KAL_STATUS_TREE_CHANGED = 10,
@@ -149,16 +165,18 @@ KAL_NATIVE_API kal_status kal_item_create(const uint16_t* id, int32_t idLength,
                                           const uint16_t* name, int32_t nameLength,
                                           const uint16_t* description, int32_t descriptionLength,
                                           kal_item** item);
-KAL_NATIVE_API kal_status kal_item_copy(const kal_item* source, kal_item** item);
+KAL_NATIVE_API kal_status kal_item_copy(const kal_tree* tree, const kal_item* source,
+                                        kal_item** item);
 /* Releases a free-standing item; does nothing for null.
  * REQUIRES: `item` came from kal_item_create or kal_item_copy and was not destroyed yet. */
 KAL_NATIVE_API void kal_item_destroy(kal_item* item);
 
 /* One text of an item in UTF-16, with the retry protocol of the conversions above. A field
  * other than the three is refused with KAL_STATUS_OTHER, and a stored text that is not UTF-8
- * with KAL_STATUS_ILL_FORMED_TEXT. */
-KAL_NATIVE_API kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* buffer,
-                                            int32_t capacity, int32_t* length);
+ * with KAL_STATUS_ILL_FORMED_TEXT. `tree` holds the item, or is null for a free-standing one. */
+KAL_NATIVE_API kal_status kal_item_text_get(const kal_tree* tree, const kal_item* item,
+                                            kal_field field, uint16_t* buffer, int32_t capacity,
+                                            int32_t* length);
 /* Replaces one text; on any failure the item keeps the old one. `tree` is the tree that holds
  * the item, or null for a free-standing item. */
 KAL_NATIVE_API kal_status kal_item_text_set(kal_tree* tree, kal_item* item, kal_field field,
@@ -175,10 +193,11 @@ KAL_NATIVE_API kal_node* kal_tree_root(kal_tree* tree);
 /* The node's own item, inside the tree. Never fails. */
 KAL_NATIVE_API kal_item* kal_node_item(kal_node* node);
 
-/* Inserts a child carrying a copy of `item` (which may belong to this very tree), keyed by
- * its identifier; *child is the new node. A key present already gives
- * KAL_STATUS_DUPLICATE_KEY, whose message names it. */
-KAL_NATIVE_API kal_status kal_node_add_item(kal_tree* tree, kal_node* node, const kal_item* item,
+/* Inserts a child carrying a copy of `item`, keyed by its identifier; *child is the new node.
+ * `itemTree` holds the item (it may be `tree` itself), or is null for a free-standing item. A
+ * key present already gives KAL_STATUS_DUPLICATE_KEY, whose message names it. */
+KAL_NATIVE_API kal_status kal_node_add_item(kal_tree* tree, kal_node* node,
+                                            const kal_tree* itemTree, const kal_item* item,
                                             kal_node** child);
 /* As kal_node_add_item with an item made from the three texts (converted description,
  * name, identifier), which is released before the call returns. */
@@ -202,8 +221,8 @@ KAL_NATIVE_API kal_status kal_node_find(kal_tree* tree, kal_node* node, const ui
  * REQUIRES: the callback leaves the node's children as they are. */
 typedef int32_t (*kal_child_fn)(void* context, const uint16_t* key, int32_t keyLength,
                                 kal_node* child);
-KAL_NATIVE_API kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit,
-                                                  void* context);
+KAL_NATIVE_API kal_status kal_node_children_visit(const kal_tree* tree, kal_node* node,
+                                                  kal_child_fn visit, void* context);
 
 /* The direct children in two calls, for hosts that build their own collection at its final
  * size. kal_node_children_count sets *count to the number of direct children and
@@ -214,54 +233,25 @@ KAL_NATIVE_API kal_status kal_node_children_visit(kal_node* node, kal_child_fn v
  * few for the children the node has, it gives KAL_STATUS_BUFFER_TOO_SMALL, and after any
  * failure the buffers' content is unspecified. A key that is not UTF-8 gives
  * KAL_STATUS_ILL_FORMED_TEXT. */
-KAL_NATIVE_API kal_status kal_node_children_count(kal_node* node, int32_t* count,
-                                                  int64_t* keyUnitsMost);
-KAL_NATIVE_API kal_status kal_node_children_get(kal_node* node, uint16_t* keys, int64_t keyCapacity,
+KAL_NATIVE_API kal_status kal_node_children_count(const kal_tree* tree, kal_node* node,
+                                                  int32_t* count, int64_t* keyUnitsMost);
+KAL_NATIVE_API kal_status kal_node_children_get(const kal_tree* tree, kal_node* node,
+                                                uint16_t* keys, int64_t keyCapacity,
                                                 int32_t* keyLengths, kal_node** children,
                                                 int32_t capacity);
 
-/* Loading into a node and saving a node's tree by a UTF-8 file name; *boResult is the
- * document's result (1 done, 0 refused), and a refused document is no failure. A load
- * that is refused leaves the node as it was; a save that is refused leaves the file as it
- * was. */
+/* Loading into a node by a UTF-8 file name; *boResult is the document's result (1 done, 0
+ * refused or the file could not be read), and a refused document is no failure. A load that
+ * is refused leaves the node as it was. */
 KAL_NATIVE_API kal_status kal_node_read_file(kal_tree* tree, kal_node* node, const char* path,
                                              int32_t pathLength, int32_t* boResult);
-KAL_NATIVE_API kal_status kal_node_write_file(kal_node* node, const char* path, int32_t pathLength,
-                                              int32_t* boResult);
 
-/* A host stream, reached through callbacks that return 0 on success; anything else is a
- * failure the host keeps, and the load or save ends with KAL_STATUS_CALLBACK_FAILED.
- * A missing callback is refused with KAL_STATUS_OTHER; `context` may be null.
- * read: places up to `capacity` (1024) bytes at `buffer` and sets *count, 0 at the end or
- * when the stream cannot be read. A count outside 0 to `capacity` ends the load with
- * KAL_STATUS_OTHER. */
-typedef int32_t (*kal_stream_read_fn)(void* context, uint8_t* buffer, int32_t capacity,
-                                      int32_t* count);
-/* writable: sets *boWritable to 1 when the stream can be written. Asked before each
- * write of a full block; a stream that cannot be written takes no more bytes. */
-typedef int32_t (*kal_stream_writable_fn)(void* context, int32_t* boWritable);
-/* write: hands `count` bytes (at most 1024) to the stream and returns once they are
- * written. */
-typedef int32_t (*kal_stream_write_fn)(void* context, const uint8_t* bytes, int32_t count);
-
-/* As kal_node_read_file, through `read`: the stream is read to its end. A load that fails
- * or is refused leaves the node as it was. */
-KAL_NATIVE_API kal_status kal_node_read_stream(kal_tree* tree, kal_node* node,
-                                               kal_stream_read_fn read, void* context,
-                                               int32_t* boResult);
-/* As kal_node_write_file, through `writable` and `write`. The blocks written before a
- * failure stay written. */
-KAL_NATIVE_API kal_status kal_node_write_stream(kal_tree* tree, kal_node* node,
-                                                kal_stream_writable_fn writable,
-                                                kal_stream_write_fn write, void* context,
-                                                int32_t* boResult);
-
-/* Loading and saving without callbacks, for hosts that move the bytes themselves (from an
- * asynchronous stream, say): a reader the host feeds with the input, a writer that hands out
- * the document a block at a time, and a save to a file that says why it failed. A reader or
- * writer counts as a stream load or save on its tree from its creation to its destruction,
- * so the tree refuses changes with KAL_STATUS_TREE_BUSY all that time, between the calls
- * too. REQUIRES: a reader or writer is destroyed before its tree. */
+/* Loading and saving through memory, for hosts that move the bytes themselves (from a stream
+ * of their own, synchronous or not): a reader the host feeds with the input, a writer that
+ * hands out the document a block at a time, and a save to a file that says why it failed. A
+ * reader counts as a load on its tree, a writer as a save, from creation to destruction (see
+ * Trees above): the tree refuses changes all that time, between the calls too, except the
+ * reader's own merge. REQUIRES: a reader or writer is destroyed before its tree. */
 
 /* Why a read refused its input (kal_read_result.status, 0 for a document that was read). */
 typedef int32_t kal_read_status;
@@ -311,8 +301,9 @@ typedef struct kal_reader kal_reader;
 typedef struct kal_writer kal_writer;
 
 /* A reader of a document into `node` of `tree`, which merges the document into the node
- * when its input has ended (as kal_node_read_stream does); a refused input, or a reader
- * destroyed before kal_reader_finish, leaves the node as it was. `limits` may be null for
+ * when its input has ended; a refused input, or a reader destroyed before kal_reader_finish,
+ * leaves the node as it was. Refused with KAL_STATUS_TREE_BUSY while a writer, another
+ * reader or a change lives on the tree. `limits` may be null for
  * none. On success *reader is a new reader the caller owns. */
 KAL_NATIVE_API kal_status kal_reader_create(kal_tree* tree, kal_node* node,
                                             const kal_read_limits* limits, kal_reader** reader);
@@ -322,13 +313,15 @@ KAL_NATIVE_API kal_status kal_reader_create(kal_tree* tree, kal_node* node,
 KAL_NATIVE_API kal_status kal_reader_feed(kal_reader* reader, const uint8_t* bytes, int32_t count,
                                           int32_t* boMore);
 /* The input has ended: reads what is left, merges a document into the node and fills
- * *result. REQUIRES: called once; nothing fed after it. */
+ * *result. The merge is a change of the tree, counted as it begins: while another call runs
+ * on the tree it is refused with KAL_STATUS_TREE_BUSY, and kal_reader_finish may be called
+ * again. REQUIRES: called once with another result; nothing fed after it. */
 KAL_NATIVE_API kal_status kal_reader_finish(kal_reader* reader, kal_read_result* result);
 /* Releases a reader; does nothing for null. */
 KAL_NATIVE_API void kal_reader_destroy(kal_reader* reader);
 
-/* A writer of the document of `node`'s tree (the canonical document kal_node_write_stream
- * writes). On success *writer is a new writer the caller owns. */
+/* A writer of the canonical document of `node`'s tree. Refused with KAL_STATUS_TREE_BUSY while
+ * a reader or a change lives on the tree. On success *writer is a new writer the caller owns. */
 KAL_NATIVE_API kal_status kal_writer_create(kal_tree* tree, kal_node* node, kal_writer** writer);
 /* The next block of the document, at most 64 KiB, in *bytes and *count; *count is 0 once
  * the document is complete. The block belongs to the writer and stays valid until its next
@@ -338,20 +331,22 @@ KAL_NATIVE_API kal_status kal_writer_next(kal_writer* writer, const uint8_t** by
 /* Releases a writer; does nothing for null. */
 KAL_NATIVE_API void kal_writer_destroy(kal_writer* writer);
 
-/* Saves `node`'s tree to the file named by the UTF-8 `path`, as kal_node_write_file does (the
- * same atomic replace: after a failure the old file is as it was), and says why it failed
- * with one of the KAL_STATUS_FILE_ statuses. */
-KAL_NATIVE_API kal_status kal_node_save_file(kal_node* node, const char* path, int32_t pathLength);
+/* Saves `node`'s tree to the file named by the UTF-8 `path` by an atomic replace (the document
+ * goes to a new file beside it, which is flushed and renamed over the target: after a failure
+ * the old file is as it was), and says why it failed with one of the KAL_STATUS_FILE_
+ * statuses. */
+KAL_NATIVE_API kal_status kal_node_save_file(const kal_tree* tree, kal_node* node, const char* path,
+                                             int32_t pathLength);
 
 /* Editing a tree beyond adding by identifier. Keys are host texts, converted in the order of
  * the parameters. */
 
-/* Inserts a child carrying a copy of `item` (which may belong to this very tree) under `key`,
- * whatever the item's identifier; *child is the new node. A key present already gives
+/* Inserts a child carrying a copy of `item` (held by `itemTree`, as for kal_node_add_item)
+ * under `key`, whatever the item's identifier; *child is the new node. A key present already gives
  * KAL_STATUS_DUPLICATE_KEY, whose message names it. */
 KAL_NATIVE_API kal_status kal_node_child_add(kal_tree* tree, kal_node* node, const uint16_t* key,
-                                             int32_t keyLength, const kal_item* item,
-                                             kal_node** child);
+                                             int32_t keyLength, const kal_tree* itemTree,
+                                             const kal_item* item, kal_node** child);
 /* Removes the child of `node` under `key` with its whole subtree: *boRemoved is 1, and every
  * node and item pointer into that subtree is invalid from then on; or 0 when `node` has no
  * child under `key`, and nothing changed. */
@@ -368,14 +363,15 @@ KAL_NATIVE_API kal_status kal_node_child_move(kal_tree* tree, kal_node* node, co
                                               const uint16_t* newKey, int32_t newKeyLength);
 
 /* How many removals (kal_node_child_remove that removed a child) were made on the tree. Never
- * fails. */
+ * fails; read while a removal runs on another thread, it is the count before or after it. */
 KAL_NATIVE_API int64_t kal_tree_removal_count(const kal_tree* tree);
-/* 1 when `node`, a node pointer handed out by a call made while the tree's removal count was
- * `removalsSeen` (or known to be valid then), has been removed since, so that it must not be
- * used; 0 when it still has its record. A record made later at the address of a removed one
- * does not make an old pointer valid again. Never fails; `node` is not dereferenced. */
-KAL_NATIVE_API int32_t kal_tree_node_removed(const kal_tree* tree, const kal_node* node,
-                                             int64_t removalsSeen);
+/* *boRemoved is 1 when `node`, a node pointer handed out by a call made while the tree's
+ * removal count was `removalsSeen` (or known to be valid then), has been removed since, so
+ * that it must not be used; 0 when it still has its record. A record made later at the
+ * address of a removed one does not make an old pointer valid again. `node` is not
+ * dereferenced. */
+KAL_NATIVE_API kal_status kal_tree_node_removed(const kal_tree* tree, const kal_node* node,
+                                                int64_t removalsSeen, int32_t* boRemoved);
 
 /* A walk over a node and its descendants in pre-order, the document's order: each node, then
  * its children's subtrees in key order. It hands out nodes in batches, each node with its
@@ -412,16 +408,19 @@ KAL_NATIVE_API kal_status kal_node_parent(kal_tree* tree, const kal_node* node, 
  * the conversions; for the root *length is -1 and nothing is written. */
 KAL_NATIVE_API kal_status kal_node_key(kal_tree* tree, const kal_node* node, uint16_t* buffer,
                                        int32_t capacity, int32_t* length);
-/* *count is the number of direct children of `node`. */
-KAL_NATIVE_API kal_status kal_node_child_count(const kal_node* node, int32_t* count);
-/* *child is the child of `node` under `key`, or null when there is none. */
-KAL_NATIVE_API kal_status kal_node_child_get(kal_node* node, const uint16_t* key, int32_t keyLength,
+/* *count is the number of direct children of `node`, a node of `tree`. */
+KAL_NATIVE_API kal_status kal_node_child_count(const kal_tree* tree, const kal_node* node,
+                                               int32_t* count);
+/* *child is the child of `node`, a node of `tree`, under `key`, or null when there is none. */
+KAL_NATIVE_API kal_status kal_node_child_get(const kal_tree* tree, kal_node* node,
+                                             const uint16_t* key, int32_t keyLength,
                                              kal_node** child);
-/* The direct children in ascending key order into `children`, and *count set to how many
- * there are; with fewer than that many entries of `capacity` the result is
- * KAL_STATUS_BUFFER_TOO_SMALL and nothing is written. */
-KAL_NATIVE_API kal_status kal_node_children_list(kal_node* node, kal_node** children,
-                                                 int32_t capacity, int32_t* count);
+/* The direct children of `node`, a node of `tree`, in ascending key order into `children`, and
+ * *count set to how many there are; with fewer than that many entries of `capacity` the result
+ * is KAL_STATUS_BUFFER_TOO_SMALL and nothing is written. */
+KAL_NATIVE_API kal_status kal_node_children_list(const kal_tree* tree, kal_node* node,
+                                                 kal_node** children, int32_t capacity,
+                                                 int32_t* count);
 /* Removes `node`, a node of `tree`, with its whole subtree from its parent, as
  * kal_node_child_remove does: *boRemoved is 1; or 0 for the root, which stays, and nothing
  * changed but the tree's change count. */
@@ -429,13 +428,16 @@ KAL_NATIVE_API kal_status kal_node_remove(kal_tree* tree, kal_node* node, int32_
 
 /* Whole trees. */
 
-/* On success *tree is a new tree, which the caller owns, whose root carries a copy of `node`'s
- * item and below it a copy of `node`'s subtree, keys and texts. */
-KAL_NATIVE_API kal_status kal_node_clone(const kal_node* node, kal_tree** tree);
-/* *boEqual is 1 when the subtrees below `a` and `b` (nodes of one tree or of two) have the same
- * shape, the same keys and the same texts, `a`'s and `b`'s own items included (their own keys
- * are not compared); 0 otherwise. */
-KAL_NATIVE_API kal_status kal_node_equal(const kal_node* a, const kal_node* b, int32_t* boEqual);
+/* On success *copyTree is a new tree, which the caller owns, whose root carries a copy of the
+ * item of `node` (a node of `tree`) and below it a copy of `node`'s subtree, keys and texts. */
+KAL_NATIVE_API kal_status kal_node_clone(const kal_tree* tree, const kal_node* node,
+                                         kal_tree** copyTree);
+/* *boEqual is 1 when the subtrees below `a` (a node of `treeA`) and `b` (of `treeB`, which may
+ * be `treeA`) have the same shape, the same keys and the same texts, `a`'s and `b`'s own items
+ * included (their own keys are not compared); 0 otherwise. */
+KAL_NATIVE_API kal_status kal_node_equal(const kal_tree* treeA, const kal_node* a,
+                                         const kal_tree* treeB, const kal_node* b,
+                                         int32_t* boEqual);
 
 #ifdef __cplusplus
 }

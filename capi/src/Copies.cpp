@@ -69,19 +69,23 @@ bool boSubtreesEqual(const Node& a, const Node& b) {
 
 extern "C" {
 
-kal_status kal_node_clone(const kal_node* node, kal_tree** tree) {
+kal_status kal_node_clone(const kal_tree* tree, const kal_node* node, kal_tree** copyTree) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     auto copy = std::make_unique<Tree>();
     copy->m_root.item() = constNodeOf(node).item();
     vSubtreeCopy(constNodeOf(node), copy->m_root);
-    *tree = treePointer(*copy.release());
+    *copyTree = treePointer(*copy.release());
     vRecordsCount(+1);
     return KAL_STATUS_OK;
   });
 }
 
-kal_status kal_node_equal(const kal_node* a, const kal_node* b, int32_t* boEqual) {
+kal_status kal_node_equal(const kal_tree* treeA, const kal_node* a, const kal_tree* treeB,
+                          const kal_node* b, int32_t* boEqual) {
   return statusGuard([&] {
+    const ReadUse useA(&treeOf(treeA));
+    const ReadUse useB(&treeOf(treeB));
     *boEqual = boSubtreesEqual(constNodeOf(a), constNodeOf(b)) ? 1 : 0;
     return KAL_STATUS_OK;
   });

@@ -44,12 +44,12 @@ bool boSubtreeRemove(ParentsKeep& change, Tree& state, kal::definition::Node& pa
   // records and the removal cannot fail.
   const std::vector<const kal::definition::Node*> removed = subtreeNodes(entry->second);
   state.m_removed.vReserve(removed.size());
-  const std::uint64_t removal = state.m_removals + 1;
+  const std::uint64_t removal = state.m_removals.load(std::memory_order_relaxed) + 1;
   for (const kal::definition::Node* pNode : removed) {
     state.m_removed.vRecord(pNode, removal);
   }
   kal::definition::boChildRemove(parent, sKey);
-  state.m_removals = removal;
+  state.m_removals.store(removal, std::memory_order_relaxed);
   change.vMade([&](ParentIndex& parents) { parents.vRemoved(removed); });
   return true;
 }
@@ -59,9 +59,11 @@ bool boSubtreeRemove(ParentsKeep& change, Tree& state, kal::definition::Node& pa
 extern "C" {
 
 kal_status kal_node_child_add(kal_tree* tree, kal_node* node, const uint16_t* key,
-                              int32_t keyLength, const kal_item* item, kal_node** child) {
+                              int32_t keyLength, const kal_tree* itemTree, const kal_item* item,
+                              kal_node** child) {
   return statusGuard([&] {
     ParentsKeep change(treeOf(tree));
+    const ReadUse source(itemTree != tree ? sourceTreeOf(itemTree) : nullptr);
     const std::string sKey = utf8From(key, keyLength);
     kal::definition::Node record;
     record.item() = itemOf(item);
@@ -102,12 +104,17 @@ kal_status kal_node_child_move(kal_tree* tree, kal_node* node, const uint16_t* k
 }
 
 int64_t kal_tree_removal_count(const kal_tree* tree) {
-  return static_cast<int64_t>(treeOf(tree).m_removals);
+  return static_cast<int64_t>(treeOf(tree).m_removals.load(std::memory_order_relaxed));
 }
 
-int32_t kal_tree_node_removed(const kal_tree* tree, const kal_node* node, int64_t removalsSeen) {
-  const auto removal = static_cast<int64_t>(treeOf(tree).m_removed.removalOf(node));
-  return removal > removalsSeen ? 1 : 0;
+kal_status kal_tree_node_removed(const kal_tree* tree, const kal_node* node, int64_t removalsSeen,
+                                 int32_t* boRemoved) {
+  return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
+    const auto removal = static_cast<int64_t>(treeOf(tree).m_removed.removalOf(node));
+    *boRemoved = removal > removalsSeen ? 1 : 0;
+    return KAL_STATUS_OK;
+  });
 }
 
 }  // extern "C"

@@ -34,13 +34,27 @@ class CallbackFailure : public std::runtime_error {
   CallbackFailure() : std::runtime_error("a host callback failed") {}
 };
 
-// A change to a tree while a stream load or save runs on it.
+// A call its tree's state does not admit (Trees.h): a change while a stream load or save, or
+// another call, uses the tree, or any call while a change runs.
 class TreeBusyError : public std::logic_error {
  public:
-  TreeBusyError()
-      : std::logic_error(
-            "The tree is being read or written through a stream; it cannot be changed until "
-            "that ends.") {}
+  enum class Cause { kStream, kOtherCall, kChanging };
+
+  explicit TreeBusyError(Cause cause) : std::logic_error(messageOf(cause)) {}
+
+ private:
+  static const char* messageOf(Cause cause) noexcept {
+    switch (cause) {
+      case Cause::kStream:
+        return "The tree is being read or written through a stream; it cannot be changed until "
+               "that ends.";
+      case Cause::kOtherCall:
+        return "The tree is being used by another call; it cannot be changed at the same time.";
+      case Cause::kChanging:
+        break;
+    }
+    return "The tree is being changed by another call; it cannot be used at the same time.";
+  }
 };
 
 // Keeps `sMessage` (and `index` for ill-formed text) as the thread's last failure and

@@ -60,30 +60,55 @@ Node* IdIndex::pFind(Node& root, Node& start, std::string_view sId, std::uint64_
     return &start;
   }
   const std::uint32_t hash = hashOf(sId);
+  if (m_readyAt.load(std::memory_order_acquire) == changes + 1) {
+    return pLookup(start, sId, hash);
+  }
+  const std::lock_guard lock(m_lock);
   try {
     if (!m_boBuilt || m_changes != changes) {
       vRestart(root, changes);
     }
-    if (&start != &root) {
-      if (boComplete() && m_hashed == m_order.size()) {
-        if (const Answer answer = below(start, sId, hash); answer.m_boFound) {
-          return answer.m_pNode;
-        }
-      }
-      return start.pNodeByIdGet(sId);
+    Node* const pFound = pBuild(root, start, sId, hash);
+    if (boComplete()) {
+      // The whole tree is taken: once it is all hashed, finds read the index without the lock.
+      pendingHashUntil(nullptr, 0);
+      m_readyAt.store(changes + 1, std::memory_order_release);
     }
-    if (const Position last = lastOf(sId, hash); last != kNone) {
-      return m_order[m_order[last].m_nextSameId].m_pNode;
-    }
-    Position found = pendingHashUntil(sId, hash);
-    if (found == kNone) {
-      found = takeUntil(sId);
-    }
-    return found != kNone ? m_order[found].m_pNode : nullptr;
+    return pFound;
   } catch (...) {
     vDrop();  // what was taken before the failure may be incomplete
     throw;
   }
+}
+
+Node* IdIndex::pLookup(Node& start, std::string_view sId, std::uint32_t hash) const {
+  if (&start == m_order[0].m_pNode) {
+    const Position last = lastOf(sId, hash);
+    return last != kNone ? m_order[m_order[last].m_nextSameId].m_pNode : nullptr;
+  }
+  if (const Answer answer = below(start, sId, hash); answer.m_boFound) {
+    return answer.m_pNode;
+  }
+  return start.pNodeByIdGet(sId);
+}
+
+Node* IdIndex::pBuild(Node& root, Node& start, std::string_view sId, std::uint32_t hash) {
+  if (&start != &root) {
+    if (boComplete() && m_hashed == m_order.size()) {
+      if (const Answer answer = below(start, sId, hash); answer.m_boFound) {
+        return answer.m_pNode;
+      }
+    }
+    return start.pNodeByIdGet(sId);
+  }
+  if (const Position last = lastOf(sId, hash); last != kNone) {
+    return m_order[m_order[last].m_nextSameId].m_pNode;
+  }
+  Position found = pendingHashUntil(&sId, hash);
+  if (found == kNone) {
+    found = takeUntil(sId);
+  }
+  return found != kNone ? m_order[found].m_pNode : nullptr;
 }
 
 void IdIndex::vRestart(Node& root, std::uint64_t changes) {
@@ -140,7 +165,7 @@ void IdIndex::vTake(Node& node, Position parent) {
   m_order.push_back({&node, parent, position});
 }
 
-IdIndex::Position IdIndex::pendingHashUntil(std::string_view sId, std::uint32_t hash) {
+IdIndex::Position IdIndex::pendingHashUntil(const std::string_view* pId, std::uint32_t hash) {
   const std::size_t end = m_order.size();
   if (m_hashed == end) {
     return kNone;
@@ -176,7 +201,7 @@ IdIndex::Position IdIndex::pendingHashUntil(std::string_view sId, std::uint32_t 
       const auto position = static_cast<Position>(m_hashed);
       vSlotFill(position, hashes[k]);
       ++m_hashed;
-      if (hashes[k] == hash && idAt(position) == sId) {
+      if (pId != nullptr && hashes[k] == hash && idAt(position) == *pId) {
         return position;
       }
     }

@@ -18,11 +18,18 @@
 // next build, so that a build after a change allocates nothing while the tree has not grown,
 // and drops the table's content at once (a generation a build). It takes 16 bytes a node
 // taken and 16 to 32 an identifier (12 a slot, at most three quarters used). A find that
-// fails (out of memory) releases it. Not thread-safe: one tree, one thread at a time.
+// fails (out of memory) releases it.
+//
+// Finds run on any number of threads at once, none of them during a change of the tree (the
+// tree's guard sees to that). Building takes the index's lock; once the whole tree is taken
+// and hashed, the index is published as ready for its change count, and finds at that count
+// read it without the lock, since nothing writes it until the count moves.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -65,15 +72,22 @@ class IdIndex {
     kal::definition::Node* m_pNode;
   };
 
+  // A find in the ready index, which it only reads.
+  kal::definition::Node* pLookup(kal::definition::Node& start, std::string_view sId,
+                                 std::uint32_t hash) const;
+  // A find that builds the index as far as it needs. REQUIRES: the lock is held.
+  kal::definition::Node* pBuild(kal::definition::Node& root, kal::definition::Node& start,
+                                std::string_view sId, std::uint32_t hash);
   void vRestart(kal::definition::Node& root, std::uint64_t changes);
   void vDrop() noexcept;
   bool boComplete() const noexcept { return m_expanded == m_order.size(); }
   // Takes nodes until one carrying `sId` is taken; its position, or kNone at the tree's end.
   Position takeUntil(std::string_view sId);
   void vTake(kal::definition::Node& node, Position parent);
-  // Puts the nodes taken but not yet hashed into the table, in order, until one carrying `sId`
-  // (hash `hash`) is in; its position, or kNone when none of them carries it.
-  Position pendingHashUntil(std::string_view sId, std::uint32_t hash);
+  // Puts the nodes taken but not yet hashed into the table, in order, until one carrying `*pId`
+  // (hash `hash`) is in; its position, or kNone when none of them carries it. A null `pId`
+  // hashes them all.
+  Position pendingHashUntil(const std::string_view* pId, std::uint32_t hash);
   void vSlotsGrow(std::size_t size);
   void vSlotFill(Position position, std::uint32_t hash) noexcept;
   Position lastOf(std::string_view sId, std::uint32_t hash) const noexcept;
@@ -91,6 +105,9 @@ class IdIndex {
   std::uint64_t m_changes = 0;
   std::uint32_t m_generation = 0;  // of the live slots; 0 is never live
   bool m_boBuilt = false;          // for the tree at m_changes, as far as m_order reaches
+  std::mutex m_lock;               // over building
+  // 1 + the change count at which the whole tree is in the table; read without the lock.
+  std::atomic<std::uint64_t> m_readyAt{0};
 };
 
 }  // namespace kal::native

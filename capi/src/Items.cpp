@@ -56,9 +56,11 @@ kal_status kal_item_create(const uint16_t* id, int32_t idLength, const uint16_t*
   });
 }
 
-kal_status kal_item_copy(const kal_item* source, kal_item** item) {
-  return statusGuard(
-      [&] { return itemHandOver(std::make_unique<kal::definition::Item>(itemOf(source)), item); });
+kal_status kal_item_copy(const kal_tree* tree, const kal_item* source, kal_item** item) {
+  return statusGuard([&] {
+    const ReadUse use(sourceTreeOf(tree));
+    return itemHandOver(std::make_unique<kal::definition::Item>(itemOf(source)), item);
+  });
 }
 
 void kal_item_destroy(kal_item* item) {
@@ -68,10 +70,12 @@ void kal_item_destroy(kal_item* item) {
   }
 }
 
-kal_status kal_item_text_get(const kal_item* item, kal_field field, uint16_t* buffer,
-                             int32_t capacity, int32_t* length) {
-  return statusGuard(
-      [&] { return utf16CopyOut(textOf(itemOf(item), field), buffer, capacity, length); });
+kal_status kal_item_text_get(const kal_tree* tree, const kal_item* item, kal_field field,
+                             uint16_t* buffer, int32_t capacity, int32_t* length) {
+  return statusGuard([&] {
+    const ReadUse use(sourceTreeOf(tree));
+    return utf16CopyOut(textOf(itemOf(item), field), buffer, capacity, length);
+  });
 }
 
 kal_status kal_item_text_set(kal_tree* tree, kal_item* item, kal_field field, const uint16_t* text,

@@ -12,6 +12,7 @@ using namespace kal::native;
 
 namespace {
 
+// REQUIRES: a ReadUse of `tree` is held.
 ParentIndex::Entry entryOf(kal_tree* tree, const kal_node* node) {
   Tree& state = treeOf(tree);
   return state.m_parents.entryOf(
@@ -24,6 +25,7 @@ extern "C" {
 
 kal_status kal_node_parent(kal_tree* tree, const kal_node* node, kal_node** parent) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     kal::definition::Node* pParent = entryOf(tree, node).m_pParent;
     *parent = pParent != nullptr ? nodePointer(*pParent) : nullptr;
     return KAL_STATUS_OK;
@@ -33,6 +35,7 @@ kal_status kal_node_parent(kal_tree* tree, const kal_node* node, kal_node** pare
 kal_status kal_node_key(kal_tree* tree, const kal_node* node, uint16_t* buffer, int32_t capacity,
                         int32_t* length) {
   return statusGuard([&]() -> kal_status {
+    const ReadUse use(&treeOf(tree));
     const std::string* pKey = entryOf(tree, node).m_pKey;
     if (pKey == nullptr) {
       *length = -1;
@@ -42,16 +45,18 @@ kal_status kal_node_key(kal_tree* tree, const kal_node* node, uint16_t* buffer, 
   });
 }
 
-kal_status kal_node_child_count(const kal_node* node, int32_t* count) {
+kal_status kal_node_child_count(const kal_tree* tree, const kal_node* node, int32_t* count) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     *count = hostLength(reinterpret_cast<const kal::definition::Node*>(node)->children().size());
     return KAL_STATUS_OK;
   });
 }
 
-kal_status kal_node_child_get(kal_node* node, const uint16_t* key, int32_t keyLength,
-                              kal_node** child) {
+kal_status kal_node_child_get(const kal_tree* tree, kal_node* node, const uint16_t* key,
+                              int32_t keyLength, kal_node** child) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     const std::string sKey = utf8From(key, keyLength);
     const kal::definition::Node::Children& children = nodeOf(node).children();
     const auto entry = children.find(sKey);
@@ -60,9 +65,10 @@ kal_status kal_node_child_get(kal_node* node, const uint16_t* key, int32_t keyLe
   });
 }
 
-kal_status kal_node_children_list(kal_node* node, kal_node** children, int32_t capacity,
-                                  int32_t* count) {
+kal_status kal_node_children_list(const kal_tree* tree, kal_node* node, kal_node** children,
+                                  int32_t capacity, int32_t* count) {
   return statusGuard([&]() -> kal_status {
+    const ReadUse use(&treeOf(tree));
     const kal::definition::Node::Children& entries = nodeOf(node).children();
     *count = hostLength(entries.size());
     if (*count > capacity) {

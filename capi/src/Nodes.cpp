@@ -38,10 +38,11 @@ kal_item* kal_node_item(kal_node* node) {
   return itemPointer(nodeOf(node).item());
 }
 
-kal_status kal_node_add_item(kal_tree* tree, kal_node* node, const kal_item* item,
-                             kal_node** child) {
+kal_status kal_node_add_item(kal_tree* tree, kal_node* node, const kal_tree* itemTree,
+                             const kal_item* item, kal_node** child) {
   return statusGuard([&] {
     ParentsKeep change(treeOf(tree));
+    const ReadUse source(itemTree != tree ? sourceTreeOf(itemTree) : nullptr);
     *child = nodePointer(nodeOf(node).nodeAdd(itemOf(item)));
     change.vMade([&](ParentIndex& parents) {
       parents.vPlaced(nodeOf(node), nodeOf(*child).item().sIdGet());
@@ -70,6 +71,7 @@ kal_status kal_node_find(kal_tree* tree, kal_node* node, const uint16_t* id, int
   return statusGuard([&] {
     const std::string sId = utf8From(id, idLength);
     Tree& state = treeOf(tree);
+    const ReadUse use(&state);
     kal::definition::Node* pFound =
         state.m_index.pFind(state.m_root, nodeOf(node), sId, state.m_changes);
     *found = pFound != nullptr ? nodePointer(*pFound) : nullptr;
@@ -77,8 +79,10 @@ kal_status kal_node_find(kal_tree* tree, kal_node* node, const uint16_t* id, int
   });
 }
 
-kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit, void* context) {
+kal_status kal_node_children_visit(const kal_tree* tree, kal_node* node, kal_child_fn visit,
+                                   void* context) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     nodeOf(node).vChildrenTraverse(
         [visit, context](std::pair<const std::string&, const kal::definition::Node&> child) {
           const std::u16string sKey = kal::str::to_utfWide(std::string_view(child.first));
@@ -91,8 +95,10 @@ kal_status kal_node_children_visit(kal_node* node, kal_child_fn visit, void* con
   });
 }
 
-kal_status kal_node_children_count(kal_node* node, int32_t* count, int64_t* keyUnitsMost) {
+kal_status kal_node_children_count(const kal_tree* tree, kal_node* node, int32_t* count,
+                                   int64_t* keyUnitsMost) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     const kal::definition::Node::Children& children = nodeOf(node).children();
     // A key's UTF-16 form has at most as many units as its UTF-8 form has bytes.
     std::size_t keyBytes = 0;
@@ -105,9 +111,11 @@ kal_status kal_node_children_count(kal_node* node, int32_t* count, int64_t* keyU
   });
 }
 
-kal_status kal_node_children_get(kal_node* node, uint16_t* keys, int64_t keyCapacity,
-                                 int32_t* keyLengths, kal_node** children, int32_t capacity) {
+kal_status kal_node_children_get(const kal_tree* tree, kal_node* node, uint16_t* keys,
+                                 int64_t keyCapacity, int32_t* keyLengths, kal_node** children,
+                                 int32_t capacity) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     const kal::definition::Node::Children& entries = nodeOf(node).children();
     if (entries.size() > static_cast<std::size_t>(capacity < 0 ? 0 : capacity)) {
       return KAL_STATUS_BUFFER_TOO_SMALL;

@@ -12,6 +12,7 @@ using kal::definition::Node;
 using kal::definition::TreeWalk;
 
 ParentIndex::Entry ParentIndex::entryOf(Node& root, const Node& node, std::uint64_t changes) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
   if (!boCurrent(changes)) {
     vBuild(root);
     m_changes = changes;

@@ -8,12 +8,15 @@
 // behind, and it is built anew when next asked. Whether it is current is told by the tree's
 // change count: a call that keeps it moves it on to the count after its change. Keeping it
 // never fails a call: an entry that cannot be made drops the table. An open-addressing table
-// of 24-byte slots, at most three quarters used: 32 to 64 bytes a node once built. Not
-// thread-safe: one tree, one thread at a time.
+// of 24-byte slots, at most three quarters used: 32 to 64 bytes a node once built. Threads:
+// entryOf may run in any number of reading calls at once, a lock holding them to one at a
+// time (the first of them may build the table); the updates run within a change, which runs
+// alone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +68,7 @@ class ParentIndex {
   std::size_t homeOf(const kal::definition::Node* pNode) const noexcept;
 
   // Linear probing; the size is 0 or a power of two.
+  std::mutex m_mutex;  // held by entryOf
   std::vector<Slot> m_slots;
   std::size_t m_used = 0;
   int m_shift = 64;  // 64 less the bits of a slot's index

@@ -21,12 +21,14 @@ using kal::definition::ReadOptions;
 using kal::definition::ReadResult;
 using kal::definition::ReadStatus;
 
-// A load on its tree for the reader's whole life, from creation to destruction.
+// A load on its tree for the reader's whole life, from creation to destruction; its merge
+// is a change of the tree.
 struct Reader {
   Reader(Tree& tree, kal::definition::Node& node, const ReadOptions& options)
-      : m_use(tree, StreamUse::Kind::kLoad), m_node(node), m_reader(options) {}
+      : m_tree(tree), m_load(tree, StreamState::Kind::kLoad), m_node(node), m_reader(options) {}
 
-  StreamUse m_use;
+  Tree& m_tree;
+  StreamState m_load;
   kal::definition::Node& m_node;
   kal::definition::xml::IncrementalReader m_reader;
 };
@@ -100,7 +102,6 @@ extern "C" {
 kal_status kal_reader_create(kal_tree* tree, kal_node* node, const kal_read_limits* limits,
                              kal_reader** reader) {
   return statusGuard([&] {
-    vChangeAllow(&treeOf(tree));
     *reader =
         reinterpret_cast<kal_reader*>(new Reader(treeOf(tree), nodeOf(node), optionsOf(limits)));
     vRecordsCount(+1);
@@ -119,6 +120,7 @@ kal_status kal_reader_feed(kal_reader* reader, const uint8_t* bytes, int32_t cou
 kal_status kal_reader_finish(kal_reader* reader, kal_read_result* result) {
   return statusGuard([&] {
     Reader& state = readerOf(reader);
+    const ChangeUse merge(&state.m_tree, true);
     state.m_reader.boFinish(state.m_node);
     vResultSet(state, result);
     return KAL_STATUS_OK;

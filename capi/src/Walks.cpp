@@ -107,6 +107,7 @@ extern "C" {
 
 kal_status kal_walk_create(kal_tree* tree, kal_node* node, int32_t boSelf, kal_walk** walk) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     *walk = reinterpret_cast<kal_walk*>(new Walk(treeOf(tree), nodeOf(node), boSelf != 0));
     return KAL_STATUS_OK;
   });
@@ -120,6 +121,7 @@ kal_status kal_walk_next(kal_walk* walk, kal_node** nodes, int32_t capacity, uin
       throw std::invalid_argument("a batch without room for a node");
     }
     *count = 0;
+    const ReadUse use(&state.m_tree);
     if (state.m_tree.m_changes != state.m_changes) {
       state.m_boEnded = true;  // its iterators may point into what the change took away
       return statusFail(KAL_STATUS_TREE_CHANGED, "the tree changed during the walk");

@@ -1,6 +1,6 @@
-// Saving a node's tree without callbacks: kal_writer hands out the document a block at a
-// time, and kal_node_save_file saves it to a file through the same atomic replace as
-// kal_node_write_file, saying why a save failed.
+// Saving a node's tree: kal_writer hands out the document a block at a time, and
+// kal_node_save_file saves it to a file through the product's atomic replace, saying why a
+// save failed.
 #include <string>
 #include <string_view>
 
@@ -19,9 +19,9 @@ namespace {
 // A save of its tree for the writer's whole life, from creation to destruction.
 struct Writer {
   Writer(Tree& tree, const kal::definition::Node& node)
-      : m_use(tree, StreamUse::Kind::kSave), m_writer(node) {}
+      : m_save(tree, StreamState::Kind::kSave), m_writer(node) {}
 
-  StreamUse m_use;
+  StreamState m_save;
   kal::definition::xml::BlockWriter m_writer;
 };
 
@@ -59,8 +59,10 @@ void kal_writer_destroy(kal_writer* writer) {
 
 // The steps of XmlDocument::boWrite(path), each failure taken with the system's error as it
 // stands right after the step that failed.
-kal_status kal_node_save_file(kal_node* node, const char* path, int32_t pathLength) {
+kal_status kal_node_save_file(const kal_tree* tree, kal_node* node, const char* path,
+                              int32_t pathLength) {
   return statusGuard([&] {
+    const ReadUse use(&treeOf(tree));
     const std::string_view sPath = utf8Text(path, pathLength);
     kal::definition::xml::FileReplacement replacement(sPath);
     if (!replacement.boValid()) {

@@ -214,7 +214,8 @@ public partial class NodeTest
         Node child = root.nodeAdd("child", "", "");
         var stream = new DisposingStream(Encoding.UTF8.GetBytes(Document), root);
         Assert.True(child.boRead(stream));
-        Assert.Equal(before + 1, stream.RecordsLiveAfterDispose);
+        // The tree and the load's reader, both held until the load has ended.
+        Assert.Equal(before + 2, stream.RecordsLiveAfterDispose);
         Assert.Equal(before, TestSupport.RecordsLive());
         Assert.Throws<ObjectDisposedException>(() => child.children());
     }

@@ -76,8 +76,16 @@ internal static class TestSupport
 
     internal static MemoryStream StreamOf(string text) => new(Encoding.UTF8.GetBytes(text));
 
-    /// <summary>The native library's count of live trees and free-standing items.</summary>
-    internal static long RecordsLive() => NativeMethods.kal_records_live_count();
+    /// <summary>
+    /// The native library's count of live trees, free-standing items, readers and writers, once
+    /// the records that no handle reaches any more have been finalized.
+    /// </summary>
+    internal static long RecordsLive()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        return NativeMethods.kal_records_live_count();
+    }
 
     /// <summary>The file name this test may write, in a folder of its own.</summary>
     internal static string ScratchPath(string name)

@@ -10,18 +10,22 @@ namespace kal.bridge.definition;
 /// An owning handle (made by the copy or the three-text constructor) releases its record on
 /// its first <see cref="Dispose()"/>; later disposals do nothing. A borrowing handle (the
 /// item of a node, from <see cref="Node.item"/>) releases nothing and stays usable while its
-/// tree lives and its node is in the tree. Collection of a handle releases nothing: releasing
-/// is the host's duty. Members called once the record's owner is disposed, or once the node
+/// tree lives and its node is in the tree. A record no handle can reach any more is released
+/// when it is collected; Dispose releases it at once. Members called once the record's owner is disposed, or once the node
 /// that holds the item was removed, throw <see cref="ObjectDisposedException"/>. The handle
 /// keeps no copy of the texts; every read and write goes to the record, except that the item
 /// of a node from <see cref="Node.Descendants"/> reads its identifier and name from what the
-/// walk brought along while the tree is unchanged. Handles on one record are equal. No locks:
-/// a record and its tree are used by one thread at a time.
+/// walk brought along while the tree is unchanged. Handles on one record are equal. The item
+/// of a node follows its tree's rules for threads (see <see cref="Node"/>); a free-standing
+/// item is used by one thread at a time.
 /// </remarks>
 [DebuggerDisplay("{ToString(),nq}")]
 public class Item : IDisposable, IEquatable<Item>
 {
     private const string HandleName = "kal.bridge.definition.Item";
+
+    /// <summary>What <see cref="ToString"/> shows while a change on another thread keeps the record.</summary>
+    internal const string Busy = "(being changed)";
 
     private readonly RecordOwner m_owner;
     // For a node's item, found from the node on its first native use.
@@ -43,7 +47,7 @@ public class Item : IDisposable, IEquatable<Item>
         IntPtr copy;
         try
         {
-            Ensure.Ok(NativeMethods.kal_item_copy(item.RecordPointer, out copy));
+            Ensure.Ok(NativeMethods.kal_item_copy(item.TreePointer, item.RecordPointer, out copy));
         }
         finally
         {
@@ -131,6 +135,9 @@ public class Item : IDisposable, IEquatable<Item>
         set => TextSet(ItemField.Description, value);
     }
 
+    /// <summary>The tree that holds the record, as native calls take it; zero for a free-standing item.</summary>
+    internal IntPtr TreePointer => m_owner.TreePointer;
+
     /// <summary>The record, for the node handle's members; valid while <see cref="Lease"/> is held.</summary>
     internal IntPtr RecordPointer => m_pItem != IntPtr.Zero ? m_pItem : m_pItem = NativeMethods.kal_node_item(m_pNode);
 
@@ -138,7 +145,8 @@ public class Item : IDisposable, IEquatable<Item>
     /// <returns>The identifier, or what stands for it.</returns>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
-    /// that is not UTF-8 "(identifier not UTF-8)".
+    /// that is not UTF-8 "(identifier not UTF-8)", a record a change on another thread is
+    /// making "(being changed)".
     /// </remarks>
     public override string ToString() => IdShown();
 
@@ -179,7 +187,10 @@ public class Item : IDisposable, IEquatable<Item>
         }
     }
 
-    /// <summary>Use of the record for one call; refuses a disposed owner and a removed node.</summary>
+    /// <summary>
+    /// The guard every member reaches the record through, for one call: refuses a disposed owner
+    /// and a removed node; a change reports its status to <see cref="RecordLease.Changed"/>.
+    /// </summary>
     internal RecordLease Lease() => new(m_owner, HandleName, m_pNode, ref m_removalsSeen);
 
     /// <summary>The identifier as <see cref="ToString"/> shows it.</summary>
@@ -192,6 +203,10 @@ public class Item : IDisposable, IEquatable<Item>
         catch (ObjectDisposedException)
         {
             return "(removed or disposed)";
+        }
+        catch (InvalidOperationException)
+        {
+            return Busy;
         }
         catch (ArgumentException)
         {
@@ -209,7 +224,7 @@ public class Item : IDisposable, IEquatable<Item>
         string text;
         using (Lease())
         {
-            text = HostText.ItemTextGet(RecordPointer, field);
+            text = HostText.ItemTextGet(m_owner.TreePointer, RecordPointer, field);
         }
         GC.KeepAlive(this);
         return text;
@@ -217,9 +232,9 @@ public class Item : IDisposable, IEquatable<Item>
 
     private void TextSet(ItemField field, string value)
     {
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
-            ItemTexts.Set(m_owner, RecordPointer, field, value);
+            ItemTexts.Set(lease, m_owner.TreePointer, RecordPointer, field, value);
         }
         GC.KeepAlive(this);
     }

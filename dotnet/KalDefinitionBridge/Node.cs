@@ -16,9 +16,12 @@ namespace kal.bridge.definition;
 /// racing a call on another thread frees the tree only after that call. The same holds for a
 /// handle whose record was removed with <see cref="Remove(string)"/> or <see cref="Remove()"/> (its own node's, or an
 /// ancestor's); handles on records that remain stay valid, and a move keeps every handle
-/// valid. Collection releases nothing. Every member that returns a handle returns a new one,
-/// except that a repeated walk of an unchanged tree hands out the handles of the walk before;
-/// handles on one record are equal. No locks: callers serialise the use of one tree.
+/// valid. A tree that no handle can reach any more is freed when it is collected; a borrowing
+/// handle keeps its tree alive. Every member that returns a handle returns a new one, except
+/// that a repeated walk of an unchanged tree hands out the handles of the walk before; handles
+/// on one record are equal. Threads: any number of threads may read one tree at once; a change
+/// made while any other call uses the tree, on whatever thread, is refused with
+/// <see cref="InvalidOperationException"/>, and so is a call made while a change runs.
 /// </remarks>
 [DebuggerDisplay("{ToString(),nq}")]
 public partial class Node : IDisposable, IEquatable<Node>
@@ -89,7 +92,7 @@ public partial class Node : IDisposable, IEquatable<Node>
     public Node? nodeAdd(Item? item)
     {
         Node? child = null;
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
             if (item is not null)
             {
@@ -97,8 +100,8 @@ public partial class Node : IDisposable, IEquatable<Node>
                 child = new Node(m_tree, IntPtr.Zero);
                 using (item.Lease())
                 {
-                    m_tree.Changed();
-                    Ensure.Ok(NativeMethods.kal_node_add_item(m_tree.TreePointer, m_pNode, item.RecordPointer, out child.m_pNode));
+                    Ensure.Ok(lease.Changed(NativeMethods.kal_node_add_item(
+                        m_tree.TreePointer, m_pNode, item.TreePointer, item.RecordPointer, out child.m_pNode)));
                 }
                 GC.KeepAlive(item);
             }
@@ -122,14 +125,13 @@ public partial class Node : IDisposable, IEquatable<Node>
     public unsafe Node nodeAdd(string id, string name, string description)
     {
         var child = new Node(m_tree, IntPtr.Zero);
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
-            m_tree.Changed();
             fixed (char* pId = id, pName = name, pDescription = description)
             {
-                Ensure.Ok(NativeMethods.kal_node_add_texts(
+                Ensure.Ok(lease.Changed(NativeMethods.kal_node_add_texts(
                     m_tree.TreePointer, m_pNode, pId, HostText.Length(id), pName, HostText.Length(name), pDescription,
-                    HostText.Length(description), out child.m_pNode));
+                    HostText.Length(description), out child.m_pNode)));
             }
         }
         GC.KeepAlive(this);
@@ -187,7 +189,8 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// <returns>The text shown.</returns>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
-    /// that is not UTF-8 "(identifier not UTF-8)".
+    /// that is not UTF-8 "(identifier not UTF-8)", a record a change on another thread is
+    /// making "(being changed)".
     /// </remarks>
     public override string ToString()
     {
@@ -196,12 +199,16 @@ public partial class Node : IDisposable, IEquatable<Node>
         {
             using (Lease())
             {
-                Ensure.Ok(NativeMethods.kal_node_child_count(m_pNode, out count));
+                Ensure.Ok(NativeMethods.kal_node_child_count(m_tree.TreePointer, m_pNode, out count));
             }
         }
         catch (ObjectDisposedException)
         {
             return "(removed or disposed)";
+        }
+        catch (InvalidOperationException)
+        {
+            return Item.Busy;
         }
         // A borrowing handle: its Dispose releases nothing, and item() would throw.
         using var handle = new Item(m_tree, m_pNode, m_removalsSeen, m_brought);
@@ -264,7 +271,11 @@ public partial class Node : IDisposable, IEquatable<Node>
     /// <summary>The tree's owner, shared by every handle on the tree.</summary>
     internal TreeOwner Tree => m_tree;
 
-    /// <summary>Use of the record for one call; refuses a disposed tree and a removed record.</summary>
+    /// <summary>
+    /// The guard every member reaches the record through, for one call: refuses a disposed tree
+    /// and a removed record. A change made under it reports its status to the lease's
+    /// <see cref="RecordLease.Changed"/> (see RecordHandles.cs).
+    /// </summary>
     internal RecordLease Lease() => new(m_tree, HandleName, m_pNode, ref m_removalsSeen);
 
     /// <summary>

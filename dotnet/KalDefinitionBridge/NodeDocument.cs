@@ -19,12 +19,18 @@ public partial class Node
     /// <exception cref="InvalidOperationException">The tree is being loaded or saved through a stream (from one of its callbacks).</exception>
     public unsafe bool boRead(string fileName)
     {
-        m_tree.Changed();
-        return FileCall(fileName, static (tree, node, path, length) =>
+        (Status Status, bool Read) result;
+        using (RecordLease lease = Lease())
         {
-            Ensure.Ok(NativeMethods.kal_node_read_file(tree, node, path, length, out int boResult));
-            return boResult != 0;
-        });
+            result = HostText.WithUtf8(fileName, (path, length) =>
+            {
+                Status status = NativeMethods.kal_node_read_file(m_tree.TreePointer, m_pNode, path, length, out int boRead);
+                return (status, boRead != 0);
+            });
+            Ensure.Ok(lease.Changed(result.Status));
+        }
+        GC.KeepAlive(this);
+        return result.Read;
     }
 
     /// <summary>
@@ -38,12 +44,10 @@ public partial class Node
     /// <exception cref="InvalidOperationException">The tree is being loaded or saved through a stream (from one of its callbacks).</exception>
     public bool boRead(Stream stream)
     {
-        var call = new StreamCall(stream);
         bool boResult;
-        using (Lease())
+        using (DocumentReader reader = ReaderOpen(null))
         {
-            m_tree.Changed();
-            boResult = call.Read(m_tree.TreePointer, m_pNode);
+            boResult = HostStreamTransfer.Read(stream, reader);
         }
         GC.KeepAlive(this);
         return boResult;
@@ -55,11 +59,16 @@ public partial class Node
     /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
     /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
-    public unsafe bool boWrite(string fileName) => FileCall(fileName, static (_, node, path, length) =>
+    public bool boWrite(string fileName)
     {
-        Ensure.Ok(NativeMethods.kal_node_write_file(node, path, length, out int boResult));
-        return boResult != 0;
-    });
+        Status status = FileSave(fileName);
+        if (status is Status.FileAccessDenied or Status.FileDirectoryNotFound or Status.FilePathTooLong or Status.FileFailed)
+        {
+            return false;
+        }
+        Ensure.Ok(status);
+        return true;
+    }
 
     /// <summary>
     /// Saves this node's tree to <paramref name="stream"/> in blocks of at most 1024 bytes, each
@@ -71,26 +80,40 @@ public partial class Node
     /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public bool boWrite(Stream stream)
     {
-        var call = new StreamCall(stream);
         bool boResult;
-        using (Lease())
+        using (DocumentWriter writer = WriterOpen())
         {
-            boResult = call.Write(m_tree.TreePointer, m_pNode);
+            boResult = HostStreamTransfer.Write(writer, stream);
         }
         GC.KeepAlive(this);
         return boResult;
     }
 
-    private unsafe delegate bool PathCall(IntPtr tree, IntPtr node, byte* path, int length);
-
-    private unsafe bool FileCall(string fileName, PathCall call)
+    // The status of a save of the tree to the file `path`.
+    private unsafe Status FileSave(string path)
     {
-        bool boResult;
+        Status status;
         using (Lease())
         {
-            boResult = HostText.WithUtf8(fileName, (path, length) => call(m_tree.TreePointer, m_pNode, path, length));
+            status = HostText.WithUtf8(path, (utf8, length) => NativeMethods.kal_node_save_file(m_tree.TreePointer, m_pNode, utf8, length));
         }
         GC.KeepAlive(this);
-        return boResult;
+        return status;
+    }
+
+    private DocumentReader ReaderOpen(DefinitionReadSettings? settings)
+    {
+        using (Lease())
+        {
+            return DocumentReader.Open(m_tree, m_pNode, settings, HandleName);
+        }
+    }
+
+    private DocumentWriter WriterOpen()
+    {
+        using (Lease())
+        {
+            return DocumentWriter.Open(m_tree, m_pNode, HandleName);
+        }
     }
 }

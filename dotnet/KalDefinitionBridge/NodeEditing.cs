@@ -23,12 +23,11 @@ public partial class Node
     {
         Argument.NotNull(key, nameof(key));
         bool removed;
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
-            m_tree.Changed();
             fixed (char* pKey = key)
             {
-                Ensure.Ok(NativeMethods.kal_node_child_remove(m_tree.TreePointer, m_pNode, pKey, key.Length, out int boRemoved));
+                Ensure.Ok(lease.Changed(NativeMethods.kal_node_child_remove(m_tree.TreePointer, m_pNode, pKey, key.Length, out int boRemoved)));
                 removed = boRemoved != 0;
             }
             if (removed)
@@ -60,15 +59,14 @@ public partial class Node
         Argument.NotNull(item, nameof(item));
         // Made first, so that nothing can fail once the child is in the tree.
         var child = new Node(m_tree, IntPtr.Zero);
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
             using (item.Lease())
             {
-                m_tree.Changed();
                 fixed (char* pKey = key)
                 {
-                    Ensure.Ok(NativeMethods.kal_node_child_add(
-                        m_tree.TreePointer, m_pNode, pKey, key.Length, item.RecordPointer, out child.m_pNode));
+                    Ensure.Ok(lease.Changed(NativeMethods.kal_node_child_add(
+                        m_tree.TreePointer, m_pNode, pKey, key.Length, item.TreePointer, item.RecordPointer, out child.m_pNode)));
                 }
             }
             GC.KeepAlive(item);
@@ -113,10 +111,9 @@ public partial class Node
     /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed already.</exception>
     public void Remove()
     {
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
-            m_tree.Changed();
-            Ensure.Ok(NativeMethods.kal_node_remove(m_tree.TreePointer, m_pNode, out int boRemoved));
+            Ensure.Ok(lease.Changed(NativeMethods.kal_node_remove(m_tree.TreePointer, m_pNode, out int boRemoved)));
             if (boRemoved == 0)
             {
                 throw new InvalidOperationException("The root of a tree cannot be removed: it has no parent.");
@@ -148,7 +145,7 @@ public partial class Node
         Argument.NotNull(key, nameof(key));
         Argument.NotNull(newParent, nameof(newParent));
         string targetKey = newKey ?? key;
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
             if (!ReferenceEquals(newParent.m_tree, m_tree))
             {
@@ -156,11 +153,10 @@ public partial class Node
             }
             using (newParent.Lease())
             {
-                m_tree.Changed();
                 fixed (char* pKey = key, pTargetKey = targetKey)
                 {
-                    Ensure.Ok(NativeMethods.kal_node_child_move(
-                        m_tree.TreePointer, m_pNode, pKey, key.Length, newParent.m_pNode, pTargetKey, targetKey.Length));
+                    Ensure.Ok(lease.Changed(NativeMethods.kal_node_child_move(
+                        m_tree.TreePointer, m_pNode, pKey, key.Length, newParent.m_pNode, pTargetKey, targetKey.Length)));
                 }
             }
             GC.KeepAlive(newParent);

@@ -286,7 +286,4 @@ public partial class Node
             }
         }
     }
-
-    private DocumentReader ReaderOpen(DefinitionReadSettings? settings) =>
-        DocumentReader.Open(m_tree, m_pNode, settings, HandleName);
 }

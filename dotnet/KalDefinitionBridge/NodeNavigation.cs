@@ -58,7 +58,7 @@ public partial class Node
             int count;
             using (Lease())
             {
-                Ensure.Ok(NativeMethods.kal_node_child_count(m_pNode, out count));
+                Ensure.Ok(NativeMethods.kal_node_child_count(m_tree.TreePointer, m_pNode, out count));
             }
             GC.KeepAlive(this);
             return count;
@@ -89,7 +89,7 @@ public partial class Node
         {
             fixed (char* pKey = key)
             {
-                Ensure.Ok(NativeMethods.kal_node_child_get(m_pNode, pKey, key.Length, out IntPtr pChild));
+                Ensure.Ok(NativeMethods.kal_node_child_get(m_tree.TreePointer, m_pNode, pKey, key.Length, out IntPtr pChild));
                 child = pChild == IntPtr.Zero ? null : new Node(m_tree, pChild);
             }
         }
@@ -125,11 +125,11 @@ public partial class Node
         Node[] children;
         using (Lease())
         {
-            Ensure.Ok(NativeMethods.kal_node_child_count(m_pNode, out int count));
+            Ensure.Ok(NativeMethods.kal_node_child_count(m_tree.TreePointer, m_pNode, out int count));
             var pointers = new IntPtr[count];
             fixed (IntPtr* pPointers = pointers)
             {
-                Ensure.Ok(NativeMethods.kal_node_children_list(m_pNode, pPointers, count, out _));
+                Ensure.Ok(NativeMethods.kal_node_children_list(m_tree.TreePointer, m_pNode, pPointers, count, out _));
             }
             children = new Node[count];
             for (int i = 0; i < count; ++i)

@@ -21,18 +21,14 @@ public partial class Node
     /// <exception cref="IOException">Any other failure of the system (no space left, a read-only file system); the message names the file and gives the system's text.</exception>
     /// <param name="path">The file's path.</param>
     /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
-    public unsafe void Save(string path)
+    public void Save(string path)
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
         if (path.Length == 0)
         {
             throw new ArgumentException("The path is empty.", nameof(path));
         }
-        FileCall(path, static (_, node, utf8, length) =>
-        {
-            Ensure.Ok(NativeMethods.kal_node_save_file(node, utf8, length));
-            return true;
-        });
+        Ensure.Ok(FileSave(path));
     }
 
     /// <summary>
@@ -46,7 +42,7 @@ public partial class Node
     public void Save(Stream stream)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
-        using DocumentWriter writer = DocumentWriter.Open(m_tree, m_pNode, HandleName);
+        using DocumentWriter writer = WriterOpen();
         byte[] block = new byte[DocumentBlock.Size];
         for (int count; (count = writer.Next(block)) != 0;)
         {
@@ -72,7 +68,7 @@ public partial class Node
     public Task SaveAsync(Stream stream, CancellationToken cancellationToken = default)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
-        return SavedAsync(DocumentWriter.Open(m_tree, m_pNode, HandleName), stream, cancellationToken);
+        return SavedAsync(WriterOpen(), stream, cancellationToken);
     }
 
     private static async Task SavedAsync(DocumentWriter writer, Stream stream, CancellationToken cancellationToken)

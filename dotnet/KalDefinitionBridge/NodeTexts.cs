@@ -55,7 +55,7 @@ public partial class Node
         string text;
         using (Lease())
         {
-            text = HostText.ItemTextGet(NativeMethods.kal_node_item(m_pNode), field);
+            text = HostText.ItemTextGet(m_tree.TreePointer, NativeMethods.kal_node_item(m_pNode), field);
         }
         GC.KeepAlive(this);
         return text;
@@ -63,9 +63,9 @@ public partial class Node
 
     private void TextSet(ItemField field, string value)
     {
-        using (Lease())
+        using (RecordLease lease = Lease())
         {
-            ItemTexts.Set(m_tree, NativeMethods.kal_node_item(m_pNode), field, value);
+            ItemTexts.Set(lease, m_tree.TreePointer, NativeMethods.kal_node_item(m_pNode), field, value);
         }
         GC.KeepAlive(this);
     }

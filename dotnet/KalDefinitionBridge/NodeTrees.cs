@@ -18,7 +18,7 @@ public partial class Node
         var copy = new TreeOwner();
         using (Lease())
         {
-            Ensure.Ok(NativeMethods.kal_node_clone(m_pNode, out IntPtr pCopy));
+            Ensure.Ok(NativeMethods.kal_node_clone(m_tree.TreePointer, m_pNode, out IntPtr pCopy));
             copy.Adopt(pCopy);
         }
         GC.KeepAlive(this);
@@ -44,7 +44,7 @@ public partial class Node
         using (a.Lease())
         using (b.Lease())
         {
-            Ensure.Ok(NativeMethods.kal_node_equal(a.m_pNode, b.m_pNode, out boEqual));
+            Ensure.Ok(NativeMethods.kal_node_equal(a.m_tree.TreePointer, a.m_pNode, b.m_tree.TreePointer, b.m_pNode, out boEqual));
         }
         GC.KeepAlive(a);
         GC.KeepAlive(b);

@@ -69,7 +69,7 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             }
             else
             {
-                m_handles = m_tree.LastWalkEnded == (m_top, self, m_changes) ? [] : null;
+                m_handles = m_tree.LastWalkEnded?.Is(m_top, self, m_changes) == true ? [] : null;
                 m_nodes = new IntPtr[BatchNodes];
                 m_units = new char[BatchTextUnits];
                 m_lengths = new int[2 * BatchNodes];
@@ -166,7 +166,7 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             return true;
         }
         m_walk.Dispose();
-        m_tree.LastWalkEnded = (m_top, m_self, m_changes);
+        m_tree.LastWalkEnded = new WalkPlace(m_top, m_self, m_changes);
         if (m_handles is not null)
         {
             m_tree.LastWalk = new WalkRecord(m_top, m_self, m_changes, m_handles);

@@ -33,7 +33,7 @@ struct Scene {
     child = childAdd(tree, tree.root(), u"first child of the root node", kText, kText);
     childAdd(tree, child, u"the grandchild below the first child", kText, kText);
     childAdd(tree, tree.root(), u"second child of the root node", kText, kText);
-    kal_node_write_stream(tree.get(), tree.root(), &writable, &write, &document, &boResult);
+    document = kal::test::written(tree, tree.root());
   }
   ~Scene() { kal_item_destroy(item); }
 
@@ -42,32 +42,10 @@ struct Scene {
             textGet(item, KAL_FIELD_NAME)};
   }
 
-  static int32_t writable(void*, int32_t* boWritable) {
-    *boWritable = 1;
-    return 0;
-  }
-  static int32_t write(void* context, const uint8_t* bytes, int32_t count) {
-    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes),
-                                               static_cast<std::size_t>(count));
-    return 0;
-  }
-  static int32_t discard(void*, const uint8_t*, int32_t) { return 0; }
-  static int32_t read(void* context, uint8_t* buffer, int32_t capacity, int32_t* count) {
-    auto& self = *static_cast<Scene*>(context);
-    const std::size_t n =
-        std::min<std::size_t>(static_cast<std::size_t>(capacity), self.document.size() - self.at);
-    std::copy_n(self.document.data() + self.at, n, reinterpret_cast<char*>(buffer));
-    self.at += n;
-    *count = static_cast<int32_t>(n);
-    return 0;
-  }
-
   Tree tree;
   kal_node* child = nullptr;
   kal_item* item = nullptr;
   std::string document;
-  std::size_t at = 0;
-  int32_t boResult = 0;
 };
 
 struct SweepCase {
@@ -89,7 +67,7 @@ std::vector<SweepCase> sweepCases() {
       {"ItemCopy",
        [](Scene& s) {
          kal_item* copy = nullptr;
-         const kal_status status = kal_item_copy(s.item, &copy);
+         const kal_status status = kal_item_copy(nullptr, s.item, &copy);
          kal_item_destroy(copy);
          return status;
        }},
@@ -98,7 +76,8 @@ std::vector<SweepCase> sweepCases() {
        [](Scene& s) {
          uint16_t out[4];
          int32_t size = 0;
-         const kal_status status = kal_item_text_get(s.item, KAL_FIELD_NAME, out, 4, &size);
+         const kal_status status =
+             kal_item_text_get(nullptr, s.item, KAL_FIELD_NAME, out, 4, &size);
          return status == KAL_STATUS_BUFFER_TOO_SMALL ? KAL_STATUS_OK : status;
        }},
       {"TextSet",
@@ -123,7 +102,7 @@ std::vector<SweepCase> sweepCases() {
       {"NodeAddItem",
        [](Scene& s) {
          kal_node* child = nullptr;
-         return kal_node_add_item(s.tree.get(), s.tree.root(), s.item, &child);
+         return kal_node_add_item(s.tree.get(), s.tree.root(), nullptr, s.item, &child);
        }},
       {"Find",
        [](Scene& s) {
@@ -144,8 +123,8 @@ std::vector<SweepCase> sweepCases() {
       {"ChildAdd",
        [](Scene& s) {
          kal_node* child = nullptr;
-         return kal_node_child_add(s.tree.get(), s.tree.root(), units(kText), length(kText), s.item,
-                                   &child);
+         return kal_node_child_add(s.tree.get(), s.tree.root(), units(kText), length(kText),
+                                   nullptr, s.item, &child);
        }},
       {"ChildRemove",
        [](Scene& s) {
@@ -177,19 +156,36 @@ std::vector<SweepCase> sweepCases() {
       {"ChildrenVisit",
        [](Scene& s) {
          return kal_node_children_visit(
-             s.tree.root(), [](void*, const uint16_t*, int32_t, kal_node*) { return 0; }, nullptr);
+             s.tree.get(), s.tree.root(),
+             [](void*, const uint16_t*, int32_t, kal_node*) { return 0; }, nullptr);
        }},
-      {"WriteStream",
+      {"Writer",
        [](Scene& s) {
-         int32_t boResult = 0;
-         return kal_node_write_stream(s.tree.get(), s.tree.root(), &Scene::writable,
-                                      &Scene::discard, nullptr, &boResult);
+         kal_writer* writer = nullptr;
+         kal_status status = kal_writer_create(s.tree.get(), s.tree.root(), &writer);
+         const uint8_t* bytes = nullptr;
+         int32_t count = 1;
+         while (status == KAL_STATUS_OK && count > 0) {
+           status = kal_writer_next(writer, &bytes, &count);
+         }
+         kal_writer_destroy(writer);
+         return status;
        }},
-      {"ReadStream",
+      {"Reader",
        [](Scene& s) {
-         s.at = 0;
-         int32_t boResult = 0;
-         return kal_node_read_stream(s.tree.get(), s.tree.root(), &Scene::read, &s, &boResult);
+         kal_reader* reader = nullptr;
+         kal_status status = kal_reader_create(s.tree.get(), s.tree.root(), nullptr, &reader);
+         int32_t boMore = 0;
+         kal_read_result result{};
+         if (status == KAL_STATUS_OK) {
+           status = kal_reader_feed(reader, reinterpret_cast<const uint8_t*>(s.document.data()),
+                                    static_cast<int32_t>(s.document.size()), &boMore);
+         }
+         if (status == KAL_STATUS_OK) {
+           status = kal_reader_finish(reader, &result);
+         }
+         kal_reader_destroy(reader);
+         return status;
        }},
   };
 }
@@ -198,7 +194,7 @@ class NativeAllocationTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(NativeAllocationTest, FailureIsReportedAndLeavesEverythingAsBefore) {
   Scene scene;
-  ASSERT_EQ(scene.boResult, 1);
+  ASSERT_FALSE(scene.document.empty());
   const auto before = scene.snapshot();
   const int64_t liveBefore = kal_records_live_count();
   bool boAnyFailure = false;
@@ -238,12 +234,16 @@ TEST(NativeAllocationTest, CallsIntoFittingBuffersAllocateNothing) {
       kal::test::allocationsCount([&] {
         EXPECT_EQ(kal_utf16_to_utf8(units(kText), length(kText), utf8, 256, &size), KAL_STATUS_OK);
         EXPECT_EQ(kal_utf8_to_utf16(utf8, size, utf16, 256, &size), KAL_STATUS_OK);
-        EXPECT_EQ(kal_item_text_get(scene.item, KAL_FIELD_NAME, utf16, 256, &size), KAL_STATUS_OK);
+        EXPECT_EQ(kal_item_text_get(nullptr, scene.item, KAL_FIELD_NAME, utf16, 256, &size),
+                  KAL_STATUS_OK);
         EXPECT_EQ(kal_item_text_set(nullptr, scene.item, KAL_FIELD_NAME, units(sShorter),
                                     length(sShorter)),
                   KAL_STATUS_OK);
-        EXPECT_EQ(kal_node_children_count(scene.tree.root(), &count, &keyUnitsMost), KAL_STATUS_OK);
-        EXPECT_EQ(kal_node_children_get(scene.tree.root(), utf16, 256, keyLengths, keys, 8),
+        EXPECT_EQ(
+            kal_node_children_count(scene.tree.get(), scene.tree.root(), &count, &keyUnitsMost),
+            KAL_STATUS_OK);
+        EXPECT_EQ(kal_node_children_get(scene.tree.get(), scene.tree.root(), utf16, 256, keyLengths,
+                                        keys, 8),
                   KAL_STATUS_OK);
       }),
       0u);

@@ -4,14 +4,15 @@
 
 namespace kal::test {
 
-std::u16string textGet(const kal_item* item, kal_field field) {
+std::u16string textGet(const kal_item* item, kal_field field, const kal_tree* tree) {
   std::u16string text(1, u'\0');
   int32_t size = 0;
   kal_status status =
-      kal_item_text_get(item, field, reinterpret_cast<uint16_t*>(text.data()), 0, &size);
+      kal_item_text_get(tree, item, field, reinterpret_cast<uint16_t*>(text.data()), 0, &size);
   if (status == KAL_STATUS_BUFFER_TOO_SMALL) {
     text.assign(static_cast<std::size_t>(size), u'\0');
-    status = kal_item_text_get(item, field, reinterpret_cast<uint16_t*>(text.data()), size, &size);
+    status =
+        kal_item_text_get(tree, item, field, reinterpret_cast<uint16_t*>(text.data()), size, &size);
   } else if (status == KAL_STATUS_OK) {
     text.clear();
   }

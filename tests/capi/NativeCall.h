@@ -17,8 +17,9 @@ inline int32_t length(std::u16string_view text) {
   return static_cast<int32_t>(text.size());
 }
 
-// One text of `item`, read with a buffer that is too small first; throws on failure.
-std::u16string textGet(const kal_item* item, kal_field field);
+// One text of `item`, of `tree` (null: a free-standing item or a test on one thread), read with a
+// buffer that is too small first; throws on failure.
+std::u16string textGet(const kal_item* item, kal_field field, const kal_tree* tree = nullptr);
 
 // The calling thread's last failure message.
 std::string lastMessage();

@@ -48,6 +48,14 @@ class NativeEditTest : public ::testing::Test {
         m_a2(childAdd(m_tree, m_a, u"a2")),
         m_b(childAdd(m_tree, m_tree.root(), u"b")) {}
 
+  // kal_tree_node_removed's answer, or -1 when it fails.
+  int32_t removed(const kal_node* node, int64_t removalsSeen) const {
+    int32_t boRemoved = -1;
+    return kal_tree_node_removed(m_tree.get(), node, removalsSeen, &boRemoved) == KAL_STATUS_OK
+               ? boRemoved
+               : -1;
+  }
+
   Tree m_tree;
   kal_node* m_a;
   kal_node* m_a1;
@@ -60,7 +68,8 @@ TEST_F(NativeEditTest, ChildAddTakesTheKeyGivenNotTheIdentifier) {
   kal_item* item = nullptr;
   ASSERT_EQ(kal_item_create(units(u"id"), 2, units(u"Name"), 4, nullptr, 0, &item), KAL_STATUS_OK);
   kal_node* child = nullptr;
-  ASSERT_EQ(kal_node_child_add(m_tree.get(), m_b, units(u"key"), 3, item, &child), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_child_add(m_tree.get(), m_b, units(u"key"), 3, nullptr, item, &child),
+            KAL_STATUS_OK);
   kal_item_destroy(item);
   EXPECT_EQ(textGet(kal_node_item(child), KAL_FIELD_ID), u"id");
   EXPECT_EQ(kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(m_b)),
@@ -68,17 +77,20 @@ TEST_F(NativeEditTest, ChildAddTakesTheKeyGivenNotTheIdentifier) {
 
   // An item of the tree itself, and a key that is taken.
   kal_node* copy = nullptr;
-  ASSERT_EQ(kal_node_child_add(m_tree.get(), m_a, units(u"copy"), 4, kal_node_item(m_a), &copy),
+  ASSERT_EQ(kal_node_child_add(m_tree.get(), m_a, units(u"copy"), 4, m_tree.get(),
+                               kal_node_item(m_a), &copy),
             KAL_STATUS_OK);
   EXPECT_EQ(textGet(kal_node_item(copy), KAL_FIELD_NAME), u"A");
   const std::string sBefore = picture(m_tree.root());
   kal_node* refused = nullptr;
-  EXPECT_EQ(kal_node_child_add(m_tree.get(), m_a, units(u"a1"), 2, kal_node_item(m_b), &refused),
+  EXPECT_EQ(kal_node_child_add(m_tree.get(), m_a, units(u"a1"), 2, m_tree.get(), kal_node_item(m_b),
+                               &refused),
             KAL_STATUS_DUPLICATE_KEY);
   EXPECT_EQ(kal::test::lastMessage(), "duplicate key 'a1'");
   EXPECT_EQ(refused, nullptr);
   EXPECT_EQ(picture(m_tree.root()), sBefore);
-  EXPECT_EQ(kal_node_child_add(m_tree.get(), m_a, nullptr, -1, kal_node_item(m_b), &refused),
+  EXPECT_EQ(kal_node_child_add(m_tree.get(), m_a, nullptr, -1, m_tree.get(), kal_node_item(m_b),
+                               &refused),
             KAL_STATUS_NULL_TEXT);
 }
 
@@ -90,13 +102,13 @@ TEST_F(NativeEditTest, RemoveTakesTheSubtreeAndLogsEveryNodeOfIt) {
   EXPECT_EQ(kal::test::treePicture(*reinterpret_cast<kal::definition::Node*>(m_tree.root())),
             "(0:0:0:(1:b1:b0:0:))");
   // Pointers taken before the removal: the subtree's are gone, to the grandchild's grandchild.
-  for (kal_node* removed : {m_a, m_a1, m_a11, m_a2}) {
-    EXPECT_EQ(kal_tree_node_removed(m_tree.get(), removed, 0), 1);
+  for (kal_node* node : {m_a, m_a1, m_a11, m_a2}) {
+    EXPECT_EQ(removed(node, 0), 1);
   }
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_b, 0), 0);
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_tree.root(), 0), 0);
+  EXPECT_EQ(removed(m_b, 0), 0);
+  EXPECT_EQ(removed(m_tree.root(), 0), 0);
   // The same addresses taken after the removal would be records made since.
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a11, 1), 0);
+  EXPECT_EQ(removed(m_a11, 1), 0);
 }
 
 TEST_F(NativeEditTest, RemoveOfAMissingKeyChangesNothing) {
@@ -106,7 +118,7 @@ TEST_F(NativeEditTest, RemoveOfAMissingKeyChangesNothing) {
   EXPECT_EQ(boRemoved, 0);
   EXPECT_EQ(kal_tree_removal_count(m_tree.get()), 0);
   EXPECT_EQ(picture(m_tree.root()), sBefore);
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a1, 0), 0);
+  EXPECT_EQ(removed(m_a1, 0), 0);
   EXPECT_EQ(kal_node_child_remove(m_tree.get(), m_tree.root(), nullptr, -1, &boRemoved),
             KAL_STATUS_NULL_TEXT);
 }
@@ -120,14 +132,14 @@ TEST_F(NativeEditTest, AddressReusedAfterARemovalIsToldApartFromTheRemovedRecord
   for (int i = 0; i < 64 && (added.empty() || added.back() != m_a2); ++i) {
     added.push_back(childAdd(m_tree, m_b, std::u16string{u'n', static_cast<char16_t>(u'A' + i)}));
   }
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a2, 0), 1);
+  EXPECT_EQ(removed(m_a2, 0), 1);
   for (kal_node* node : added) {
-    EXPECT_EQ(kal_tree_node_removed(m_tree.get(), node, 1), 0);
+    EXPECT_EQ(removed(node, 1), 0);
   }
   // A quarantining allocator (AddressSanitizer's) does not hand the address out again soon.
   if (added.back() == m_a2) {
     ASSERT_EQ(childRemove(m_tree, m_tree.root(), u"b", boRemoved), KAL_STATUS_OK);
-    EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a2, 1), 1);
+    EXPECT_EQ(removed(m_a2, 1), 1);
   }
 }
 
@@ -140,12 +152,12 @@ TEST_F(NativeEditTest, MoveKeepsEveryAddressUnderTheNewKey) {
   kal_node* child = nullptr;
   int32_t keyLength = 0;
   uint16_t key[8];
-  ASSERT_EQ(kal_node_children_count(m_b, &count, &keyUnits), KAL_STATUS_OK);
-  ASSERT_EQ(kal_node_children_get(m_b, key, 8, &keyLength, &child, 1), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_children_count(m_tree.get(), m_b, &count, &keyUnits), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_children_get(m_tree.get(), m_b, key, 8, &keyLength, &child, 1), KAL_STATUS_OK);
   EXPECT_EQ(child, m_a1);
   EXPECT_EQ(textGet(kal_node_item(m_a11), KAL_FIELD_ID), u"a11");
   EXPECT_EQ(kal_tree_removal_count(m_tree.get()), 0);
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a11, 0), 0);
+  EXPECT_EQ(removed(m_a11, 0), 0);
 }
 
 struct RefusedMoveCase {

@@ -21,6 +21,12 @@ using kal::test::length;
 using kal::test::Tree;
 using kal::test::units;
 
+int32_t removed(const Tree& tree, const kal_node* node) {
+  int32_t boRemoved = -1;
+  EXPECT_EQ(kal_tree_node_removed(tree.get(), node, 0, &boRemoved), KAL_STATUS_OK);
+  return boRemoved;
+}
+
 const kal::definition::Node& recordOf(const kal_node* node) {
   return *reinterpret_cast<const kal::definition::Node*>(node);
 }
@@ -81,9 +87,11 @@ class NativeNavigationTest : public ::testing::Test {
 TEST_F(NativeNavigationTest, ParentsAndKeysStayRightThroughEveryKindOfChange) {
   vParentsCheck(m_tree);
   kal_node* child = nullptr;
-  ASSERT_EQ(kal_node_add_item(m_tree.get(), m_b, kal_node_item(m_a), &child), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_add_item(m_tree.get(), m_b, m_tree.get(), kal_node_item(m_a), &child),
+            KAL_STATUS_OK);
   vParentsCheck(m_tree);
-  ASSERT_EQ(kal_node_child_add(m_tree.get(), m_a11, units(u"k"), 1, kal_node_item(m_b), &child),
+  ASSERT_EQ(kal_node_child_add(m_tree.get(), m_a11, units(u"k"), 1, m_tree.get(),
+                               kal_node_item(m_b), &child),
             KAL_STATUS_OK);
   vParentsCheck(m_tree);
   ASSERT_EQ(kal_node_child_move(m_tree.get(), m_a, units(u"a1"), 2, m_b, units(u"renamed"), 7),
@@ -97,7 +105,8 @@ TEST_F(NativeNavigationTest, ParentsAndKeysStayRightThroughEveryKindOfChange) {
             KAL_STATUS_OK);
   vParentsCheck(m_tree);
   // A refused change leaves the table right too.
-  EXPECT_EQ(kal_node_child_add(m_tree.get(), m_a, units(u"a2"), 2, kal_node_item(m_b), &child),
+  EXPECT_EQ(kal_node_child_add(m_tree.get(), m_a, units(u"a2"), 2, m_tree.get(), kal_node_item(m_b),
+                               &child),
             KAL_STATUS_DUPLICATE_KEY);
   vParentsCheck(m_tree);
 
@@ -123,9 +132,9 @@ TEST_F(NativeNavigationTest, RemoveTakesTheNodeItselfOutButNeverTheRoot) {
   EXPECT_EQ(boRemoved, 1);
   EXPECT_EQ(kal::test::treePicture(recordOf(m_tree.root())),
             "(0:0:0:(1:a1:a1:A0:(2:a22:a20:0:))(1:b1:b0:0:))");
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a1, 0), 1);
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a11, 0), 1);
-  EXPECT_EQ(kal_tree_node_removed(m_tree.get(), m_a2, 0), 0);
+  EXPECT_EQ(removed(m_tree, m_a1), 1);
+  EXPECT_EQ(removed(m_tree, m_a11), 1);
+  EXPECT_EQ(removed(m_tree, m_a2), 0);
   vParentsCheck(m_tree);
   // Once more with the table built: the removal keeps it.
   ASSERT_EQ(kal_node_remove(m_tree.get(), m_b, &boRemoved), KAL_STATUS_OK);
@@ -167,39 +176,41 @@ TEST(NativeParentTableTest, StaysRightThroughManyAddsAndRemovals) {
 
 TEST_F(NativeNavigationTest, ChildrenOneAtATime) {
   int32_t count = -1;
-  ASSERT_EQ(kal_node_child_count(m_a, &count), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_child_count(m_tree.get(), m_a, &count), KAL_STATUS_OK);
   EXPECT_EQ(count, 2);
   kal_node* child = nullptr;
-  ASSERT_EQ(kal_node_child_get(m_a, units(u"a2"), 2, &child), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_child_get(m_tree.get(), m_a, units(u"a2"), 2, &child), KAL_STATUS_OK);
   EXPECT_EQ(child, m_a2);
-  ASSERT_EQ(kal_node_child_get(m_a, units(u"a11"), 3, &child), KAL_STATUS_OK);  // a grandchild
+  ASSERT_EQ(kal_node_child_get(m_tree.get(), m_a, units(u"a11"), 3, &child),
+            KAL_STATUS_OK);  // a grandchild
   EXPECT_EQ(child, nullptr);
-  EXPECT_EQ(kal_node_child_get(m_a, nullptr, -1, &child), KAL_STATUS_NULL_TEXT);
+  EXPECT_EQ(kal_node_child_get(m_tree.get(), m_a, nullptr, -1, &child), KAL_STATUS_NULL_TEXT);
 
   std::vector<kal_node*> children(2, nullptr);
-  EXPECT_EQ(kal_node_children_list(m_a, children.data(), 1, &count), KAL_STATUS_BUFFER_TOO_SMALL);
+  EXPECT_EQ(kal_node_children_list(m_tree.get(), m_a, children.data(), 1, &count),
+            KAL_STATUS_BUFFER_TOO_SMALL);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(children[0], nullptr);
-  ASSERT_EQ(kal_node_children_list(m_a, children.data(), 2, &count), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_children_list(m_tree.get(), m_a, children.data(), 2, &count), KAL_STATUS_OK);
   EXPECT_EQ(children, (std::vector<kal_node*>{m_a1, m_a2}));
-  ASSERT_EQ(kal_node_children_list(m_b, nullptr, 0, &count), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_children_list(m_tree.get(), m_b, nullptr, 0, &count), KAL_STATUS_OK);
   EXPECT_EQ(count, 0);
 }
 
 TEST_F(NativeNavigationTest, CloneIsAnEqualTreeOfItsOwn) {
   kal_tree* copy = nullptr;
   const long long before = kal_records_live_count();
-  ASSERT_EQ(kal_node_clone(m_a, &copy), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_clone(m_tree.get(), m_a, &copy), KAL_STATUS_OK);
   EXPECT_EQ(kal_records_live_count(), before + 1);
   kal_node* copyRoot = kal_tree_root(copy);
   EXPECT_EQ(kal::test::treePicture(recordOf(copyRoot)), kal::test::treePicture(recordOf(m_a)));
   int32_t boEqual = 0;
-  ASSERT_EQ(kal_node_equal(m_a, copyRoot, &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(m_tree.get(), m_a, copy, copyRoot, &boEqual), KAL_STATUS_OK);
   EXPECT_EQ(boEqual, 1);
   // Its own records: a change to the copy leaves the original as it was.
   ASSERT_EQ(kal_item_text_set(copy, kal_node_item(copyRoot), KAL_FIELD_NAME, units(u"x"), 1),
             KAL_STATUS_OK);
-  ASSERT_EQ(kal_node_equal(m_a, copyRoot, &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(m_tree.get(), m_a, copy, copyRoot, &boEqual), KAL_STATUS_OK);
   EXPECT_EQ(boEqual, 0);
   kal_tree_destroy(copy);
   EXPECT_EQ(kal_records_live_count(), before);
@@ -228,8 +239,9 @@ TEST_P(NativeEqualTest, ComparesShapeKeysAndEveryText) {
       kal_item_create(units(test.m_id), length(test.m_id), units(u"C"), 1, units(u"see"), 3, &item),
       KAL_STATUS_OK);
   kal_node* c = nullptr;
-  ASSERT_EQ(kal_node_child_add(second.get(), b, units(test.m_key), length(test.m_key), item, &c),
-            KAL_STATUS_OK);
+  ASSERT_EQ(
+      kal_node_child_add(second.get(), b, units(test.m_key), length(test.m_key), nullptr, item, &c),
+      KAL_STATUS_OK);
   kal_item_destroy(item);
   if (test.m_text != nullptr) {
     ASSERT_EQ(kal_item_text_set(second.get(), kal_node_item(c), test.m_field, units(test.m_text),
@@ -237,9 +249,11 @@ TEST_P(NativeEqualTest, ComparesShapeKeysAndEveryText) {
               KAL_STATUS_OK);
   }
   int32_t boEqual = -1;
-  ASSERT_EQ(kal_node_equal(first.root(), second.root(), &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(first.get(), first.root(), second.get(), second.root(), &boEqual),
+            KAL_STATUS_OK);
   EXPECT_EQ(boEqual, test.m_boEqual ? 1 : 0);
-  ASSERT_EQ(kal_node_equal(second.root(), first.root(), &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(second.get(), second.root(), first.get(), first.root(), &boEqual),
+            KAL_STATUS_OK);
   EXPECT_EQ(boEqual, test.m_boEqual ? 1 : 0);
 }
 
@@ -262,10 +276,12 @@ TEST(NativeEqualShapeTest, AnExtraChildOrAnotherDepthIsADifference) {
   kal_node* b = childAdd(second, second.root(), u"b");
   childAdd(second, second.root(), u"c");  // c one level higher
   int32_t boEqual = -1;
-  ASSERT_EQ(kal_node_equal(first.root(), second.root(), &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(first.get(), first.root(), second.get(), second.root(), &boEqual),
+            KAL_STATUS_OK);
   EXPECT_EQ(boEqual, 0);
   childAdd(second, b, u"c");
-  ASSERT_EQ(kal_node_equal(first.root(), second.root(), &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(first.get(), first.root(), second.get(), second.root(), &boEqual),
+            KAL_STATUS_OK);
   EXPECT_EQ(boEqual, 0);  // now an extra child
 }
 
@@ -276,9 +292,10 @@ TEST(NativeDeepTreeTest, CloneAndCompareATreeDeeperThanAStackAllows) {
     node = childAdd(tree, node, u"n");
   }
   kal_tree* copy = nullptr;
-  ASSERT_EQ(kal_node_clone(tree.root(), &copy), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_clone(tree.get(), tree.root(), &copy), KAL_STATUS_OK);
   int32_t boEqual = 0;
-  ASSERT_EQ(kal_node_equal(tree.root(), kal_tree_root(copy), &boEqual), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_equal(tree.get(), tree.root(), copy, kal_tree_root(copy), &boEqual),
+            KAL_STATUS_OK);
   EXPECT_EQ(boEqual, 1);
   kal_tree_destroy(copy);
   kal_node* parent = nullptr;

@@ -1,4 +1,4 @@
-// kal_node_save_file: the save of kal_node_write_file, saying why it failed with the kind of
+// kal_node_save_file: a save by atomic replace, saying why it failed with the kind of
 // the system's error, the file's name and the system's text (POSIX systems' texts).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,7 +30,8 @@ class NativeSaveFileTest : public ::testing::Test {
   }
 
   kal_status save(const std::string& sPath) {
-    return kal_node_save_file(m_tree.root(), sPath.data(), static_cast<int32_t>(sPath.size()));
+    return kal_node_save_file(m_tree.get(), m_tree.root(), sPath.data(),
+                              static_cast<int32_t>(sPath.size()));
   }
 
   Tree m_tree;

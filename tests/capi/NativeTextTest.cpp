@@ -112,9 +112,11 @@ TEST_P(NativeTextTest, ResultFitsExactlyOrNothingIsWritten) {
   kal_item* item = nullptr;
   ASSERT_EQ(kal_item_create(units(c.sUtf16), length(c.sUtf16), units(u""), 0, units(u""), 0, &item),
             KAL_STATUS_OK);
-  vCheck([&](uint16_t* out, int32_t capacity,
-             int32_t* size) { return kal_item_text_get(item, KAL_FIELD_ID, out, capacity, size); },
-         c.sUtf16.size(), uint16_t{0x5A}, c.sUtf16);
+  vCheck(
+      [&](uint16_t* out, int32_t capacity, int32_t* size) {
+        return kal_item_text_get(nullptr, item, KAL_FIELD_ID, out, capacity, size);
+      },
+      c.sUtf16.size(), uint16_t{0x5A}, c.sUtf16);
   kal_item_destroy(item);
 }
 
@@ -228,7 +230,7 @@ TEST(NativeItemTest, CopyIsIndependentAndFailedWriteKeepsTheText) {
   kal_item* copy = nullptr;
   ASSERT_EQ(kal_item_create(units(u"id"), 2, units(u"name"), 4, units(u"desc"), 4, &source),
             KAL_STATUS_OK);
-  ASSERT_EQ(kal_item_copy(source, &copy), KAL_STATUS_OK);
+  ASSERT_EQ(kal_item_copy(nullptr, source, &copy), KAL_STATUS_OK);
   EXPECT_EQ(kal_records_live_count(), before + 2);
   ASSERT_EQ(kal_item_text_set(nullptr, copy, KAL_FIELD_NAME, units(u"other"), 5), KAL_STATUS_OK);
   EXPECT_EQ(textGet(source, KAL_FIELD_NAME), u"name");
@@ -248,7 +250,7 @@ TEST(NativeItemTest, UnknownFieldIsAnotherFailure) {
   ASSERT_EQ(kal_item_create(units(u""), 0, units(u""), 0, units(u""), 0, &item), KAL_STATUS_OK);
   int32_t size = 0;
   uint16_t out[4];
-  EXPECT_EQ(kal_item_text_get(item, 3, out, 4, &size), KAL_STATUS_OTHER);
+  EXPECT_EQ(kal_item_text_get(nullptr, item, 3, out, 4, &size), KAL_STATUS_OTHER);
   EXPECT_EQ(kal_item_text_set(nullptr, item, -1, units(u"x"), 1), KAL_STATUS_OTHER);
   kal_item_destroy(item);
 }

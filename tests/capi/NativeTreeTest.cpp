@@ -39,18 +39,18 @@ struct Visitor {
 
 // The children through the count and the one call that fills the buffers, sized as the count
 // says; the status of the second call goes to `status`.
-Visited childrenGet(kal_node* node, kal_status& status) {
+Visited childrenGet(const Tree& tree, kal_node* node, kal_status& status) {
   int32_t count = -1;
   int64_t keyUnitsMost = -1;
-  status = kal_node_children_count(node, &count, &keyUnitsMost);
+  status = kal_node_children_count(tree.get(), node, &count, &keyUnitsMost);
   if (status != KAL_STATUS_OK) {
     return {};
   }
   std::u16string sKeys(static_cast<std::size_t>(keyUnitsMost), u'\0');
   std::vector<int32_t> lengths(static_cast<std::size_t>(count));
   std::vector<kal_node*> children(static_cast<std::size_t>(count));
-  status = kal_node_children_get(node, reinterpret_cast<uint16_t*>(sKeys.data()), keyUnitsMost,
-                                 lengths.data(), children.data(), count);
+  status = kal_node_children_get(tree.get(), node, reinterpret_cast<uint16_t*>(sKeys.data()),
+                                 keyUnitsMost, lengths.data(), children.data(), count);
   Visited got;
   std::size_t start = 0;
   for (std::size_t k = 0; status == KAL_STATUS_OK && k < children.size(); ++k) {
@@ -76,13 +76,14 @@ TEST(NativeTreeTest, ChildrenComeInUtf8KeyOrderWithTheirRecords) {
   childAdd(tree, a, u"grandchild");
 
   Visitor visitor;
-  ASSERT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_children_visit(tree.get(), tree.root(), &Visitor::visit, &visitor),
+            KAL_STATUS_OK);
   const Visited expected{{u"a\0z"s, a}, {u"b", b}, {sPrivate, privateUse}, {sAstral, astral}};
   EXPECT_EQ(visitor.visited, expected);
   kal_status status = KAL_STATUS_OTHER;
-  EXPECT_EQ(childrenGet(tree.root(), status), expected);
+  EXPECT_EQ(childrenGet(tree, tree.root(), status), expected);
   EXPECT_EQ(status, KAL_STATUS_OK);
-  EXPECT_EQ(childrenGet(a, status).size(), 1u);
+  EXPECT_EQ(childrenGet(tree, a, status).size(), 1u);
   EXPECT_EQ(status, KAL_STATUS_OK);
 }
 
@@ -90,10 +91,11 @@ TEST(NativeTreeTest, ChildlessNodeHasNoChildrenAndNoKeys) {
   Tree tree;
   int32_t count = -1;
   int64_t keyUnitsMost = -1;
-  ASSERT_EQ(kal_node_children_count(tree.root(), &count, &keyUnitsMost), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_children_count(tree.get(), tree.root(), &count, &keyUnitsMost), KAL_STATUS_OK);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(keyUnitsMost, 0);
-  EXPECT_EQ(kal_node_children_get(tree.root(), nullptr, 0, nullptr, nullptr, 0), KAL_STATUS_OK);
+  EXPECT_EQ(kal_node_children_get(tree.get(), tree.root(), nullptr, 0, nullptr, nullptr, 0),
+            KAL_STATUS_OK);
 }
 
 // Buffers too small for the children the node has now: fewer entries, or fewer key units,
@@ -117,7 +119,7 @@ TEST_P(NativeChildrenShortBuffersTest, RefusedAsTooSmall) {
   int32_t lengths[8];
   kal_node* children[8];
   EXPECT_EQ(
-      kal_node_children_get(tree.root(), reinterpret_cast<uint16_t*>(sKeys.data()),
+      kal_node_children_get(tree.get(), tree.root(), reinterpret_cast<uint16_t*>(sKeys.data()),
                             6 - c.keyUnitsShort, lengths, children, 3 - c.capacityShort),
       c.capacityShort == 0 && c.keyUnitsShort == 0 ? KAL_STATUS_OK : KAL_STATUS_BUFFER_TOO_SMALL);
 }
@@ -136,7 +138,7 @@ TEST(NativeTreeTest, CallbackFailureStopsTheWalk) {
     childAdd(tree, tree.root(), sId);
   }
   Visitor visitor{.stopAt = 2};
-  EXPECT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor),
+  EXPECT_EQ(kal_node_children_visit(tree.get(), tree.root(), &Visitor::visit, &visitor),
             KAL_STATUS_CALLBACK_FAILED);
   EXPECT_EQ(visitor.visited.size(), 2u);
 }
@@ -147,20 +149,21 @@ TEST(NativeTreeTest, KeyThatIsNotUtf8IsRefusedWithItsOffset) {
   // Only a native caller can hold such a key; a document can carry one in base64.
   kal::definition::Item item("b\xFF", "", "");
   kal_node* child = nullptr;
-  ASSERT_EQ(kal_node_add_item(tree.get(), tree.root(), reinterpret_cast<kal_item*>(&item), &child),
+  ASSERT_EQ(kal_node_add_item(tree.get(), tree.root(), nullptr, reinterpret_cast<kal_item*>(&item),
+                              &child),
             KAL_STATUS_OK);
   Visitor visitor;
-  EXPECT_EQ(kal_node_children_visit(tree.root(), &Visitor::visit, &visitor),
+  EXPECT_EQ(kal_node_children_visit(tree.get(), tree.root(), &Visitor::visit, &visitor),
             KAL_STATUS_ILL_FORMED_TEXT);
   EXPECT_EQ(kal_last_error_index(), 1);
   EXPECT_EQ(visitor.visited.size(), 1u);
   kal_status status = KAL_STATUS_OK;
-  EXPECT_TRUE(childrenGet(tree.root(), status).empty());
+  EXPECT_TRUE(childrenGet(tree, tree.root(), status).empty());
   EXPECT_EQ(status, KAL_STATUS_ILL_FORMED_TEXT);
   EXPECT_EQ(kal_last_error_index(), 1);
   int32_t size = 0;
   uint16_t out[8];
-  EXPECT_EQ(kal_item_text_get(kal_node_item(child), KAL_FIELD_ID, out, 8, &size),
+  EXPECT_EQ(kal_item_text_get(tree.get(), kal_node_item(child), KAL_FIELD_ID, out, 8, &size),
             KAL_STATUS_ILL_FORMED_TEXT);
 }
 
@@ -181,7 +184,8 @@ TEST(NativeTreeTest, NodeAddCopiesAnItemOfTheSameTree) {
   Tree tree;
   kal_node* colours = childAdd(tree, tree.root(), u"colours", u"Farben", u"Töne");
   kal_node* copy = nullptr;
-  ASSERT_EQ(kal_node_add_item(tree.get(), colours, kal_node_item(colours), &copy), KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_add_item(tree.get(), colours, tree.get(), kal_node_item(colours), &copy),
+            KAL_STATUS_OK);
   EXPECT_EQ(textGet(kal_node_item(copy), KAL_FIELD_DESCRIPTION), u"Töne");
   ASSERT_EQ(kal_item_text_set(tree.get(), kal_node_item(copy), KAL_FIELD_NAME, units(u"x"), 1),
             KAL_STATUS_OK);

@@ -199,9 +199,9 @@ TEST(NativeWalkTest, TextThatIsNotUtf8IsNotBroughtAlong) {
   // Only a native caller can hold such a text; a document can carry one in base64.
   const kal::definition::Item item("b\xFF", "second", "");
   kal_node* child = nullptr;
-  ASSERT_EQ(
-      kal_node_add_item(tree.get(), tree.root(), reinterpret_cast<const kal_item*>(&item), &child),
-      KAL_STATUS_OK);
+  ASSERT_EQ(kal_node_add_item(tree.get(), tree.root(), nullptr,
+                              reinterpret_cast<const kal_item*>(&item), &child),
+            KAL_STATUS_OK);
   childAdd(tree, tree.root(), u"c", u"third");
   std::vector<Visit> visits;
   Walk walk(tree, tree.root(), false);
@@ -253,8 +253,8 @@ std::vector<TreeCall> treeCalls() {
       {"ChildAdd",
        [](const Tree& tree, kal_node* walked) {
          kal_node* child = nullptr;
-         return kal_node_child_add(tree.get(), walked, units(u"k"), 1, kal_node_item(walked),
-                                   &child);
+         return kal_node_child_add(tree.get(), walked, units(u"k"), 1, tree.get(),
+                                   kal_node_item(walked), &child);
        },
        true},
       {"ChildRemove",
@@ -290,10 +290,11 @@ std::vector<TreeCall> treeCalls() {
          return status;
        },
        false},
-      {"WriteFile",
+      {"SaveFile",
        [](const Tree& tree, kal_node*) {
-         int32_t boResult = 0;
-         return kal_node_write_file(tree.root(), "/nonexistent/x.xml", 18, &boResult);
+         const kal_status status =
+             kal_node_save_file(tree.get(), tree.root(), "/nonexistent/x.xml", 18);
+         return status == KAL_STATUS_FILE_DIRECTORY_NOT_FOUND ? KAL_STATUS_OK : status;
        },
        false},
   };

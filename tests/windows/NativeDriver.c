@@ -1,8 +1,8 @@
 /* A C host of KalDefinitionNative.dll as a Windows program sees it: the DLL is loaded with
  * LoadLibraryW and its functions are found by name. Builds a tree with texts outside the
  * system code page, saves it to a file whose name has such characters too, loads it back,
- * saves and loads it through stream callbacks, renames, walks and removes a subtree, and
- * checks that every record is released. Exits non-zero on the first difference. */
+ * saves it through a writer and loads it through a reader, renames, walks and removes a subtree,
+ * and checks that every record is released. Exits non-zero on the first difference. */
 #include <windows.h>
 
 #include <stdio.h>
@@ -23,9 +23,14 @@ KAL_FUNCTION(kal_node_find);
 KAL_FUNCTION(kal_node_children_visit);
 KAL_FUNCTION(kal_item_text_get);
 KAL_FUNCTION(kal_node_read_file);
-KAL_FUNCTION(kal_node_write_file);
-KAL_FUNCTION(kal_node_read_stream);
-KAL_FUNCTION(kal_node_write_stream);
+KAL_FUNCTION(kal_node_save_file);
+KAL_FUNCTION(kal_writer_create);
+KAL_FUNCTION(kal_writer_next);
+KAL_FUNCTION(kal_writer_destroy);
+KAL_FUNCTION(kal_reader_create);
+KAL_FUNCTION(kal_reader_feed);
+KAL_FUNCTION(kal_reader_finish);
+KAL_FUNCTION(kal_reader_destroy);
 KAL_FUNCTION(kal_node_child_move);
 KAL_FUNCTION(kal_node_child_remove);
 KAL_FUNCTION(kal_tree_node_removed);
@@ -68,6 +73,7 @@ static const uint16_t kDescription[] = {'T', '\t', 'L', '\n', 0xD83D, 0xDE00};
 
 /* A tree described as text: every child's key and its three texts, in the walk's order. */
 struct Picture {
+  kal_tree* tree;
   uint16_t units[4096];
   int32_t size;
 };
@@ -88,56 +94,35 @@ static int32_t childPicture(void* context, const uint16_t* key, int32_t keyLengt
   for (kal_field field = KAL_FIELD_ID; field <= KAL_FIELD_DESCRIPTION; ++field) {
     uint16_t text[256];
     int32_t length = 0;
-    if (p_kal_item_text_get(p_kal_node_item(child), field, text, 256, &length) != KAL_STATUS_OK) {
+    if (p_kal_item_text_get(picture->tree, p_kal_node_item(child), field, text, 256, &length) !=
+        KAL_STATUS_OK) {
       return 1;
     }
     vAppend(picture, text, length);
   }
-  return p_kal_node_children_visit(child, childPicture, picture) == KAL_STATUS_OK ? 0 : 1;
+  return p_kal_node_children_visit(picture->tree, child, childPicture, picture) == KAL_STATUS_OK
+             ? 0
+             : 1;
 }
 
-static void vPicture(kal_node* root, struct Picture* picture) {
+static void vPicture(kal_tree* tree, struct Picture* picture) {
+  picture->tree = tree;
   picture->size = 0;
-  vCheck(p_kal_node_children_visit(root, childPicture, picture) == KAL_STATUS_OK, "children walk");
+  vCheck(p_kal_node_children_visit(tree, p_kal_tree_root(tree), childPicture, picture) ==
+             KAL_STATUS_OK,
+         "children walk");
 }
 
 static int boSamePicture(const struct Picture* a, const struct Picture* b) {
   return a->size == b->size && memcmp(a->units, b->units, (size_t)a->size * sizeof(uint16_t)) == 0;
 }
 
-/* A growing byte buffer as the host stream of the callbacks. */
+/* A byte buffer the document is written to and read back from. */
 struct Buffer {
   uint8_t bytes[1 << 16];
   int32_t size;
-  int32_t position;
-  int writes;
+  int blocks;
 };
-
-static int32_t bufferRead(void* context, uint8_t* target, int32_t capacity, int32_t* count) {
-  struct Buffer* buffer = context;
-  int32_t left = buffer->size - buffer->position;
-  *count = left < capacity ? left : capacity;
-  memcpy(target, buffer->bytes + buffer->position, (size_t)*count);
-  buffer->position += *count;
-  return 0;
-}
-
-static int32_t bufferWritable(void* context, int32_t* boWritable) {
-  (void)context;
-  *boWritable = 1;
-  return 0;
-}
-
-static int32_t bufferWrite(void* context, const uint8_t* bytes, int32_t count) {
-  struct Buffer* buffer = context;
-  if (count > 1024 || buffer->size + count > (int32_t)sizeof buffer->bytes) {
-    return 1;
-  }
-  memcpy(buffer->bytes + buffer->size, bytes, (size_t)count);
-  buffer->size += count;
-  ++buffer->writes;
-  return 0;
-}
 
 static kal_tree* pTreeMake(void) {
   kal_tree* tree = NULL;
@@ -185,9 +170,14 @@ int main(void) {
   KAL_LOAD(library, kal_node_children_visit);
   KAL_LOAD(library, kal_item_text_get);
   KAL_LOAD(library, kal_node_read_file);
-  KAL_LOAD(library, kal_node_write_file);
-  KAL_LOAD(library, kal_node_read_stream);
-  KAL_LOAD(library, kal_node_write_stream);
+  KAL_LOAD(library, kal_node_save_file);
+  KAL_LOAD(library, kal_writer_create);
+  KAL_LOAD(library, kal_writer_next);
+  KAL_LOAD(library, kal_writer_destroy);
+  KAL_LOAD(library, kal_reader_create);
+  KAL_LOAD(library, kal_reader_feed);
+  KAL_LOAD(library, kal_reader_finish);
+  KAL_LOAD(library, kal_reader_destroy);
   KAL_LOAD(library, kal_node_child_move);
   KAL_LOAD(library, kal_node_child_remove);
   KAL_LOAD(library, kal_tree_node_removed);
@@ -197,7 +187,7 @@ int main(void) {
 
   kal_tree* tree = pTreeMake();
   static struct Picture expected, actual;
-  vPicture(p_kal_tree_root(tree), &expected);
+  vPicture(tree, &expected);
 
   /* The file: its name in UTF-8, as a host passes it, in the temporary folder. */
   wchar_t wideName[MAX_PATH + 32];
@@ -208,9 +198,7 @@ int main(void) {
   int nameLength = WideCharToMultiByte(CP_UTF8, 0, wideName, -1, name, sizeof name, NULL, NULL);
   vCheck(nameLength > 1, "file name to UTF-8");
   int32_t boResult = 0;
-  vCheck(p_kal_node_write_file(p_kal_tree_root(tree), name, nameLength - 1, &boResult) ==
-                 KAL_STATUS_OK &&
-             boResult,
+  vCheck(p_kal_node_save_file(tree, p_kal_tree_root(tree), name, nameLength - 1) == KAL_STATUS_OK,
          "save to the file");
   vCheck(GetFileAttributesW(wideName) != INVALID_FILE_ATTRIBUTES, "the file has its wide name");
   kal_tree* fromFile = NULL;
@@ -219,24 +207,46 @@ int main(void) {
                               &boResult) == KAL_STATUS_OK &&
              boResult,
          "load from the file");
-  vPicture(p_kal_tree_root(fromFile), &actual);
+  vPicture(fromFile, &actual);
   vCheck(boSamePicture(&expected, &actual), "the file's tree equals the saved one");
 
-  /* The stream: saved through the write callbacks, loaded through the read callback. */
+  /* Memory: saved a block at a time through a writer, loaded through a reader. */
   static struct Buffer buffer;
-  vCheck(p_kal_node_write_stream(tree, p_kal_tree_root(tree), bufferWritable, bufferWrite, &buffer,
-                                 &boResult) == KAL_STATUS_OK &&
-             boResult,
-         "save to the stream");
-  vCheck(buffer.writes > 1, "the save went through several blocks");
+  kal_writer* writer = NULL;
+  vCheck(p_kal_writer_create(tree, p_kal_tree_root(tree), &writer) == KAL_STATUS_OK,
+         "writer create");
+  for (;;) {
+    const uint8_t* block = NULL;
+    int32_t blockSize = 0;
+    vCheck(p_kal_writer_next(writer, &block, &blockSize) == KAL_STATUS_OK, "writer next");
+    if (blockSize == 0) {
+      break;
+    }
+    vCheck(buffer.size + blockSize <= (int32_t)sizeof buffer.bytes, "the document fits");
+    memcpy(buffer.bytes + buffer.size, block, (size_t)blockSize);
+    buffer.size += blockSize;
+    ++buffer.blocks;
+  }
+  p_kal_writer_destroy(writer);
+  vCheck(buffer.blocks >= 1, "the save gave blocks");
   kal_tree* fromStream = NULL;
   vCheck(p_kal_tree_create(&fromStream) == KAL_STATUS_OK, "tree create");
-  vCheck(p_kal_node_read_stream(fromStream, p_kal_tree_root(fromStream), bufferRead, &buffer,
-                                &boResult) == KAL_STATUS_OK &&
-             boResult,
-         "load from the stream");
-  vPicture(p_kal_tree_root(fromStream), &actual);
-  vCheck(boSamePicture(&expected, &actual), "the stream's tree equals the saved one");
+  kal_reader* reader = NULL;
+  vCheck(
+      p_kal_reader_create(fromStream, p_kal_tree_root(fromStream), NULL, &reader) == KAL_STATUS_OK,
+      "reader create");
+  int32_t boMore = 0;
+  for (int32_t at = 0; at < buffer.size; at += 1024) {
+    const int32_t piece = buffer.size - at < 1024 ? buffer.size - at : 1024;
+    vCheck(p_kal_reader_feed(reader, buffer.bytes + at, piece, &boMore) == KAL_STATUS_OK && boMore,
+           "reader feed");
+  }
+  kal_read_result result;
+  vCheck(p_kal_reader_finish(reader, &result) == KAL_STATUS_OK && result.status == 0,
+         "load from memory");
+  p_kal_reader_destroy(reader);
+  vPicture(fromStream, &actual);
+  vCheck(boSamePicture(&expected, &actual), "the loaded tree equals the saved one");
 
   /* The child renamed, its subtree walked in batches, then removed. */
   static const uint16_t kNewKey[] = {'n', 0x00E9, 'w'};
@@ -264,7 +274,9 @@ int main(void) {
                  KAL_STATUS_OK &&
              boRemoved,
          "remove");
-  vCheck(p_kal_tree_node_removed(tree, last, 0) == 1, "the last grandchild went with it");
+  int32_t boGone = 0;
+  vCheck(p_kal_tree_node_removed(tree, last, 0, &boGone) == KAL_STATUS_OK && boGone == 1,
+         "the last grandchild went with it");
 
   p_kal_tree_destroy(tree);
   p_kal_tree_destroy(fromFile);

@@ -15,7 +15,7 @@ internal static unsafe class ChildrenCall
     /// <summary>The children of <paramref name="node"/>, a record of <paramref name="tree"/>.</summary>
     internal static Dictionary<string, Node> Children(TreeOwner tree, IntPtr node)
     {
-        Ensure.Ok(NativeMethods.kal_node_children_count(node, out int count, out long keyUnitsMost));
+        Ensure.Ok(NativeMethods.kal_node_children_count(tree.TreePointer, node, out int count, out long keyUnitsMost));
         var dictionary = new Dictionary<string, Node>(count);
         if (count == 0)
         {
@@ -30,7 +30,7 @@ internal static unsafe class ChildrenCall
             var children = (IntPtr*)block;
             var lengths = (int*)((byte*)block + pointerBytes);
             var keys = (char*)((byte*)lengths + lengthBytes);
-            Ensure.Ok(NativeMethods.kal_node_children_get(node, keys, keyUnitsMost, lengths, children, count));
+            Ensure.Ok(NativeMethods.kal_node_children_get(tree.TreePointer, node, keys, keyUnitsMost, lengths, children, count));
             for (int i = 0; i < count; ++i)
             {
                 dictionary.Add(new string(keys, 0, lengths[i]), new Node(tree, children[i]));

@@ -5,10 +5,13 @@ using System.Text;
 namespace kal.bridge.definition;
 
 /// <summary>
-/// A native reader or writer on a tree, alive across the awaits of an asynchronous load or
-/// save. It holds a reference on the tree's owner from its creation to its release, so a
-/// Dispose of the tree in between frees the tree only after it; the native side refuses
-/// changes to the tree all that time. Released once, by Dispose, whatever ended the load or save.
+/// A native reader or writer on a tree, alive across the stream calls of a load or save (and
+/// the awaits of an asynchronous one). Opened under a lease of the handle it loads into or
+/// saves (which refuses a disposed tree and a removed record), it holds a reference on the
+/// tree's owner from its creation to its release, so a Dispose of the tree in between frees
+/// the tree only after it; the native side refuses changes to the tree all that time, and a
+/// reader or writer while the other lives. Released once, by Dispose, whatever ended the load
+/// or save.
 /// </summary>
 internal abstract class TreeStreamHandle : SafeHandle
 {
@@ -31,6 +34,9 @@ internal abstract class TreeStreamHandle : SafeHandle
     }
 
     public override bool IsInvalid => handle == IntPtr.Zero;
+
+    /// <summary>The tree loaded into or saved.</summary>
+    protected TreeOwner Tree => m_tree;
 
     /// <summary>Adopts the native object that <paramref name="status"/>'s call made, or ends the lease on its failure.</summary>
     protected void Adopt(Status status, IntPtr native)
@@ -84,7 +90,7 @@ internal sealed unsafe class DocumentReader : TreeStreamHandle
     /// <exception cref="DefinitionReadException">The document was refused.</exception>
     internal void Finish(string? fileName)
     {
-        Ensure.Ok(NativeMethods.kal_reader_finish(handle, out ReadResult result));
+        ReadResult result = Finished();
         if (result.Status != 0)
         {
             string message = Encoding.UTF8.GetString(result.Message, result.MessageLength);
@@ -95,7 +101,27 @@ internal sealed unsafe class DocumentReader : TreeStreamHandle
         GC.KeepAlive(this);
     }
 
+    /// <summary>As <see cref="Finish"/>: true when the document was merged, false when it was refused.</summary>
+    internal bool TryFinish()
+    {
+        bool read = Finished().Status == 0;
+        GC.KeepAlive(this);
+        return read;
+    }
+
     protected override void Destroy(IntPtr native) => NativeMethods.kal_reader_destroy(native);
+
+    // The merge is a change of the tree, counted as the native side counts it.
+    private ReadResult Finished()
+    {
+        Status status = NativeMethods.kal_reader_finish(handle, out ReadResult result);
+        if (status != Status.TreeBusy)
+        {
+            Tree.ChangeCount();
+        }
+        Ensure.Ok(status);
+        return result;
+    }
 
     private static int Clamped(long place) => (int)Math.Min(place, int.MaxValue);
 }

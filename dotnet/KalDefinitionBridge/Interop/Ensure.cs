@@ -1,7 +1,6 @@
 using System;
 using System.IO;
 using System.Runtime.CompilerServices;
-using System.Runtime.ExceptionServices;
 using System.Text;
 
 namespace kal.bridge.definition;
@@ -20,19 +19,6 @@ internal static class Ensure
         {
             Throw(status);
         }
-    }
-
-    /// <summary>
-    /// As <see cref="Ok(Status)"/>, for a call that called back into managed code: a callback's
-    /// own exception, kept by the call, is rethrown unchanged with its original stack trace.
-    /// </summary>
-    internal static void Ok(Status status, ExceptionDispatchInfo? callbackFailure)
-    {
-        if (status == Status.CallbackFailed && callbackFailure is not null)
-        {
-            callbackFailure.Throw();
-        }
-        Ok(status);
     }
 
     /// <summary>

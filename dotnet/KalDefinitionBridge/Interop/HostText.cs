@@ -16,33 +16,35 @@ internal static unsafe class HostText
     /// <summary>The length the native side takes for <paramref name="text"/>: -1 for null.</summary>
     internal static int Length(string? text) => text is null ? -1 : text.Length;
 
-    /// <summary>One text of a native item.</summary>
-    internal static string ItemTextGet(IntPtr item, ItemField field) => TextOut(item, (IntPtr)(int)field, &ItemText)!;
+    /// <summary>One text of a native item of <paramref name="tree"/> (zero: a free-standing item).</summary>
+    internal static string ItemTextGet(IntPtr tree, IntPtr item, ItemField field) => TextOut(tree, item, field, &ItemText)!;
 
     /// <summary>The key of <paramref name="node"/> in its parent; null for the root.</summary>
-    internal static string? NodeKeyGet(IntPtr tree, IntPtr node) => TextOut(tree, node, &NodeKey);
+    internal static string? NodeKeyGet(IntPtr tree, IntPtr node) => TextOut(tree, node, ItemField.Id, &NodeKey);
 
     // A text a native call converts out, through a buffer on the stack and then one of the
     // size it reported; null when the call reports the length -1 (no text).
-    private static string? TextOut(IntPtr first, IntPtr second, delegate*<IntPtr, IntPtr, char*, int, out int, Status> call)
+    private static string? TextOut(
+        IntPtr tree, IntPtr record, ItemField field, delegate*<IntPtr, IntPtr, ItemField, char*, int, out int, Status> call)
     {
         char* buffer = stackalloc char[StackUnits];
-        if (Ensure.Fits(call(first, second, buffer, StackUnits, out int length)))
+        if (Ensure.Fits(call(tree, record, field, buffer, StackUnits, out int length)))
         {
             return length < 0 ? null : new string(buffer, 0, length);
         }
         char[] units = new char[length];
         fixed (char* pUnits = units)
         {
-            Ensure.Ok(call(first, second, pUnits, length, out _));
+            Ensure.Ok(call(tree, record, field, pUnits, length, out _));
         }
         return new string(units);
     }
 
-    private static Status ItemText(IntPtr item, IntPtr field, char* buffer, int capacity, out int length) =>
-        NativeMethods.kal_item_text_get(item, (ItemField)field.ToInt32(), buffer, capacity, out length);
+    private static Status ItemText(IntPtr tree, IntPtr item, ItemField field, char* buffer, int capacity, out int length) =>
+        NativeMethods.kal_item_text_get(tree, item, field, buffer, capacity, out length);
 
-    private static Status NodeKey(IntPtr tree, IntPtr node, char* buffer, int capacity, out int length) =>
+    // A key is no field of an item: `field` is passed over.
+    private static Status NodeKey(IntPtr tree, IntPtr node, ItemField field, char* buffer, int capacity, out int length) =>
         NativeMethods.kal_node_key(tree, node, buffer, capacity, out length);
 
     /// <summary>

@@ -38,13 +38,12 @@ internal static unsafe class ItemTexts
         return text is not null && brought.Changes == owner.Changes && !owner.IsClosed ? text : null;
     }
 
-    /// <summary>Replaces one text of <paramref name="item"/>, counting the change. REQUIRES: a lease is held.</summary>
-    internal static void Set(RecordOwner owner, IntPtr item, ItemField field, string value)
+    /// <summary>Replaces one text of <paramref name="item"/> of <paramref name="tree"/> (zero: a free-standing item), under <paramref name="lease"/>.</summary>
+    internal static void Set(in RecordLease lease, IntPtr tree, IntPtr item, ItemField field, string value)
     {
-        owner.Changed();
         fixed (char* pValue = value)
         {
-            Ensure.Ok(NativeMethods.kal_item_text_set(owner.TreePointer, item, field, pValue, HostText.Length(value)));
+            Ensure.Ok(lease.Changed(NativeMethods.kal_item_text_set(tree, item, field, pValue, HostText.Length(value))));
         }
     }
 }

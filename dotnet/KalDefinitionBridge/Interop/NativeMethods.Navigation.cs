@@ -13,20 +13,20 @@ internal static unsafe partial class NativeMethods
     internal static extern Status kal_node_key(IntPtr tree, IntPtr node, char* buffer, int capacity, out int length);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_child_count(IntPtr node, out int count);
+    internal static extern Status kal_node_child_count(IntPtr tree, IntPtr node, out int count);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_child_get(IntPtr node, char* key, int keyLength, out IntPtr child);
+    internal static extern Status kal_node_child_get(IntPtr tree, IntPtr node, char* key, int keyLength, out IntPtr child);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_children_list(IntPtr node, IntPtr* children, int capacity, out int count);
+    internal static extern Status kal_node_children_list(IntPtr tree, IntPtr node, IntPtr* children, int capacity, out int count);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_remove(IntPtr tree, IntPtr node, out int boRemoved);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_clone(IntPtr node, out IntPtr tree);
+    internal static extern Status kal_node_clone(IntPtr tree, IntPtr node, out IntPtr copyTree);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_equal(IntPtr a, IntPtr b, out int boEqual);
+    internal static extern Status kal_node_equal(IntPtr treeA, IntPtr a, IntPtr treeB, IntPtr b, out int boEqual);
 }

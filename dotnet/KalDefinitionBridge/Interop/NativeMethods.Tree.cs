@@ -8,7 +8,7 @@ internal static unsafe partial class NativeMethods
 {
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_child_add(
-        IntPtr tree, IntPtr node, char* key, int keyLength, IntPtr item, out IntPtr child);
+        IntPtr tree, IntPtr node, char* key, int keyLength, IntPtr itemTree, IntPtr item, out IntPtr child);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_child_remove(IntPtr tree, IntPtr node, char* key, int keyLength, out int boRemoved);
@@ -21,7 +21,7 @@ internal static unsafe partial class NativeMethods
     internal static extern long kal_tree_removal_count(IntPtr tree);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern int kal_tree_node_removed(IntPtr tree, IntPtr node, long removalsSeen);
+    internal static extern Status kal_tree_node_removed(IntPtr tree, IntPtr node, long removalsSeen, out int boRemoved);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_walk_create(IntPtr tree, IntPtr node, int boSelf, out IntPtr walk);

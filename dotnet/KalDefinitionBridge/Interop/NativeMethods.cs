@@ -12,8 +12,7 @@ namespace kal.bridge.definition;
 /// assembly's, and the record count its tests read; the benchmarks use them too. Blittable
 /// parameters only: pointers, lengths, status codes and outputs of those, so one [DllImport]
 /// declaration serves every target framework and costs a pin and a call, as a generated import
-/// would. Callbacks go in as function pointers that <see cref="NativeCallbacks"/> makes for the
-/// target. A null host text goes in as a null pointer with length -1 and comes back as
+/// would. No import takes a callback: nothing native calls back into managed code. A null host text goes in as a null pointer with length -1 and comes back as
 /// <see cref="Status.NullText"/>.
 /// </summary>
 internal static unsafe partial class NativeMethods
@@ -37,13 +36,13 @@ internal static unsafe partial class NativeMethods
         char* id, int idLength, char* name, int nameLength, char* description, int descriptionLength, out IntPtr item);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_item_copy(IntPtr source, out IntPtr item);
+    internal static extern Status kal_item_copy(IntPtr tree, IntPtr source, out IntPtr item);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern void kal_item_destroy(IntPtr item);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_item_text_get(IntPtr item, ItemField field, char* buffer, int capacity, out int length);
+    internal static extern Status kal_item_text_get(IntPtr tree, IntPtr item, ItemField field, char* buffer, int capacity, out int length);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_item_text_set(IntPtr tree, IntPtr item, ItemField field, char* text, int textLength);
@@ -61,7 +60,7 @@ internal static unsafe partial class NativeMethods
     internal static extern IntPtr kal_node_item(IntPtr node);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_add_item(IntPtr tree, IntPtr node, IntPtr item, out IntPtr child);
+    internal static extern Status kal_node_add_item(IntPtr tree, IntPtr node, IntPtr itemTree, IntPtr item, out IntPtr child);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_add_texts(
@@ -75,25 +74,14 @@ internal static unsafe partial class NativeMethods
     internal static extern Status kal_node_read_file(IntPtr tree, IntPtr node, byte* path, int pathLength, out int boResult);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_write_file(IntPtr node, byte* path, int pathLength, out int boResult);
-
-    [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_read_stream(
-        IntPtr tree, IntPtr node, IntPtr read, IntPtr context, out int boResult);
-
-    [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_write_stream(
-        IntPtr tree, IntPtr node, IntPtr writable, IntPtr write, IntPtr context, out int boResult);
-
-    [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_children_count(IntPtr node, out int count, out long keyUnitsMost);
+    internal static extern Status kal_node_children_count(IntPtr tree, IntPtr node, out int count, out long keyUnitsMost);
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_node_children_get(
-        IntPtr node, char* keys, long keyCapacity, int* keyLengths, IntPtr* children, int capacity);
+        IntPtr tree, IntPtr node, char* keys, long keyCapacity, int* keyLengths, IntPtr* children, int capacity);
 
-    // Loading and saving without callbacks: the reader the host feeds, the writer that hands
-    // out blocks, the save to a file that says why it failed.
+    // Loading and saving through memory: the reader the host feeds, the writer that hands out
+    // blocks, the save to a file that says why it failed.
 
     [DllImport(Library, ExactSpelling = true)]
     internal static extern Status kal_reader_create(IntPtr tree, IntPtr node, ReadLimits* limits, out IntPtr reader);
@@ -117,7 +105,7 @@ internal static unsafe partial class NativeMethods
     internal static extern void kal_writer_destroy(IntPtr writer);
 
     [DllImport(Library, ExactSpelling = true)]
-    internal static extern Status kal_node_save_file(IntPtr node, byte* path, int pathLength);
+    internal static extern Status kal_node_save_file(IntPtr tree, IntPtr node, byte* path, int pathLength);
 }
 
 /// <summary>kal_read_limits: a negative limit is none.</summary>

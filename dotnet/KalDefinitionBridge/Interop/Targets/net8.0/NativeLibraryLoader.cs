@@ -85,3 +85,12 @@ internal static unsafe class NativeLibraryLoader
         return [home, Path.Combine(home, "runtimes", runtime, "native")];
     }
 }
+
+/// <summary>The library is found by <see cref="NativeLibraryLoader"/> before the first call.</summary>
+internal static partial class NativeMethods
+{
+    static NativeMethods()
+    {
+        NativeLibraryLoader.Register();
+    }
+}
