@@ -50,7 +50,8 @@
  * included: no walk (kal_walk_next) goes on after it, and kal_node_find sees what it made.
  *
  * Threads. Any number of threads may read one tree at once: finds (the identifier index is
- * built under a lock and then read without one), walks, children, texts, writers (one writer
+ * built under a lock and then read without one), parents and keys (the parent table is built
+ * and read under a lock), walks, children, texts, copies, comparisons, writers (one writer
  * is used by one thread at a time) and saves to files. A call that would change a tree while
  * any other call runs on it, on whatever thread, is refused with KAL_STATUS_TREE_BUSY, and a
  * call made while a change runs is refused alike: nothing waits and nothing is corrupted, and
