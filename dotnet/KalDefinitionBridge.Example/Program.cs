@@ -6,6 +6,7 @@ using System.Collections.Generic;
 using System.IO;
 using System.Text;
 using kal.bridge.definition;
+using KalDefinitionBridge.Samples;
 
 const string fileName = "kal_example_catalogue.xml";
 
@@ -14,7 +15,7 @@ using var fromFile = new Node();
 using var fromStream = new Node();
 using var stream = new MemoryStream();
 
-TreeBuild(tree);
+SampleTree.Build(tree);
 bool ok = tree.boWrite(fileName) && tree.boWrite(stream);
 stream.Position = 0;
 ok = ok && fromFile.boRead(fileName) && fromStream.boRead(stream);
@@ -32,24 +33,6 @@ Console.Write("\nFound by identifier \"mint\" in the tree loaded from the Memory
 bool same = ok && loadedFromFile == saved && loadedFromStream == saved && mint is not null;
 Console.Write($"\n{(same ? "Both loaded trees equal the saved one." : "MISMATCH")}\n");
 return same ? 0 : 1;
-
-static void TreeBuild(Node root)
-{
-    Item rootItem = root.item();
-    rootItem.Id = "catalogue";
-    rootItem.Name = "Katalog der Farben";
-    rootItem.Description = "Colours & shapes, <small> \"sample\"";
-
-    Node colours = root.nodeAdd("colours", "Farben", "Grundfarben und Töne");
-    colours.nodeAdd("red", "Rot", "#f00");
-    colours.nodeAdd("blue", "Blau 青", "#00f");
-    Node green = colours.nodeAdd("green", "Grün", "#0f0");
-    green.nodeAdd("mint", "Minze 🌿", "zart & frisch");
-
-    using var square = new Item("square", "Quadrat", "□");
-    Node shapes = root.nodeAdd("shapes", "Formen", "");
-    shapes.nodeAdd(square);
-}
 
 // One line a node, indented by depth, children in key order.
 static string TreeText(Node node)

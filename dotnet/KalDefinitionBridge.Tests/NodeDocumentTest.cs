@@ -203,7 +203,7 @@ public partial class NodeTest
         Node inner = root.nodeAdd("inner", "", "");
         Assert.True(inner.boRead(stream));
         Assert.Equal("colours", inner.item().Id);
-        Assert.Equal(4, inner.children().Count);
+        Assert.Equal(6, inner.children().Count);
     }
 
     [Fact]

@@ -7,6 +7,7 @@ using System.Text;
 using System.Threading;
 using System.Threading.Tasks;
 using kal.bridge.definition;
+using KalDefinitionBridge.Samples;
 using Xunit;
 
 // The native record count is process-wide: tests that compare it run one at a time.
@@ -30,20 +31,18 @@ internal static class TestSupport
         Assert.Contains(Words, e.Message);
     }
 
-    /// <summary>A tree with awkward texts: U+0000, controls, characters beyond the BMP, markup.</summary>
+    /// <summary>
+    /// The sample catalogue with awkward texts added: U+0000, controls, a private-use key and
+    /// one beyond the BMP.
+    /// </summary>
     internal static Node AwkwardTree()
     {
         var root = new Node();
-        Item rootItem = root.item();
-        rootItem.Id = "catalogue";
-        rootItem.Name = "Katalog der Farben";
-        rootItem.Description = "Colours & shapes, <small> \"sample\"";
-        Node colours = root.nodeAdd("colours", "Farben", "Grundfarben\r\nund\tTöne");
+        Node colours = SampleTree.Build(root);
+        colours.item().Description = "Grundfarben\r\nund\tTöne";
         colours.nodeAdd("nul", "a\0b", "\0");
-        colours.nodeAdd("mint", "Minze 🌿", "zart & frisch");
         colours.nodeAdd("\uE000", "private use", "");
         colours.nodeAdd("\U00010000", "linear b", "𐀀");
-        root.nodeAdd("shapes", "Formen", "").nodeAdd("square", "Quadrat", "□");
         return root;
     }
 
@@ -82,9 +81,22 @@ internal static class TestSupport
     /// </summary>
     internal static long RecordsLive()
     {
-        GC.Collect();
-        GC.WaitForPendingFinalizers();
-        return NativeMethods.kal_records_live_count();
+        // Collections until the count stops falling: a finalizer that frees a tree may leave
+        // the last reference to another handle for the next collection, and Mono's
+        // conservative collector can keep an object a stale word points at for one more.
+        long live = NativeMethods.kal_records_live_count();
+        for (int round = 0; round < 8; round++)
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            long now = NativeMethods.kal_records_live_count();
+            if (round > 0 && now == live)
+            {
+                break;
+            }
+            live = now;
+        }
+        return live;
     }
 
     /// <summary>The file name this test may write, in a folder of its own.</summary>

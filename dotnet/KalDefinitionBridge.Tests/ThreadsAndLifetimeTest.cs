@@ -217,22 +217,28 @@ public class ThreadsAndLifetimeTest
 
     // Twenty loads left without Dispose are freed once collected; a borrowing handle keeps its
     // tree, and the tree goes with the last handle. The handles are made and used on threads of
-    // their own, so that no stack a conservative collector (Mono's) scans still points at them.
+    // their own, so that no live stack points at them. Mono's collector still scans stacks
+    // conservatively: a stale word in a dead frame of some other thread can keep the object now
+    // at its address, so there a few trees may outlive the collection, and the count after the
+    // loads is read as a bound.
     [Fact]
     public void TreesNoHandleReachesAreFreedAndABorrowingHandleKeepsItsTree()
     {
+        int stale = Type.GetType("Mono.Runtime") is null ? 0 : 4;
         long before = TestSupport.RecordsLive();
         OnAThreadOfItsOwn(() => LoadAndDrop(20));
-        Assert.Equal(before, TestSupport.RecordsLive());
+        long afterLoads = TestSupport.RecordsLive();
+        Assert.InRange(afterLoads - before, 0, stale);
 
         var kept = new StrongBox<Node?>();
         OnAThreadOfItsOwn(() => kept.Value = KeepOnlyAChild());
-        Assert.Equal(before + 1, TestSupport.RecordsLive());
+        long whileKept = TestSupport.RecordsLive();
+        Assert.InRange(whileKept - afterLoads, 1 - stale, 1);
         string? id = null;
         OnAThreadOfItsOwn(() => id = kept.Value!.item().Id);
         Assert.Equal("child", id);
         kept.Value = null;
-        Assert.Equal(before, TestSupport.RecordsLive());
+        Assert.InRange(whileKept - TestSupport.RecordsLive(), 1 - stale, 1 + stale);
     }
 
     private static void OnAThreadOfItsOwn(Action work)
