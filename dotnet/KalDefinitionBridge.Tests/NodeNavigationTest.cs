@@ -103,8 +103,8 @@ public partial class NodeTest
         Node colours = root["colours"];
         Assert.Equal(colours.children().Keys, colours.ChildNodes().Select(child => child.Key));
         Assert.Equal(colours.children().Values, colours.ChildNodes());
-        Assert.Equal(4, colours.ChildCount);
-        Assert.Equal(0, colours["mint"].ChildCount);
+        Assert.Equal(6, colours.ChildCount);
+        Assert.Equal(0, colours["green"]["mint"].ChildCount);
         Assert.False(colours.TryGetChild("Mint", out Node? none));
         Assert.Null(none);
         var missing = Assert.Throws<KeyNotFoundException>(() => colours["Mint"]);
@@ -117,8 +117,8 @@ public partial class NodeTest
         using IEnumerator<Node> enumerator = children.GetEnumerator();
         Assert.True(enumerator.MoveNext());
         colours.nodeAdd("zz", "", "");
-        Assert.Equal(3, Enumerable.Range(0, 5).Count(_ => enumerator.MoveNext()));
-        Assert.Equal(5, children.Count());
+        Assert.Equal(5, Enumerable.Range(0, 8).Count(_ => enumerator.MoveNext()));
+        Assert.Equal(7, children.Count());
     }
 
     [Fact]
@@ -184,9 +184,9 @@ public partial class NodeTest
             Assert.Null(copy.Parent);
             Assert.Null(copy.Key);
             Assert.True(Node.DeepEquals(colours, copy));
-            copy["mint"].Name = "changed";
+            copy["green"]["mint"].Name = "changed";
             Assert.False(Node.DeepEquals(colours, copy));
-            Assert.Equal("Minze 🌿", colours["mint"].Name);
+            Assert.Equal("Minze 🌿", colours["green"]["mint"].Name);
             Assert.NotEqual(colours, copy);
         }
         Assert.Equal(before, TestSupport.RecordsLive());
