@@ -32,6 +32,38 @@ kal_wine_dotnet() {
   WINEDLLOVERRIDES="mshtml=" DOTNET_EnableWriteXorExecute=0 timeout 600 "$kal_wine" "$@"
 }
 
+# kal_arm64_openssl: Debian's arm64 OpenSSL libraries (package libssl3), unpacked once into
+# build/arm64-openssl; prints the folder that holds them. .NET on Linux hashes through OpenSSL
+# (the xunit runner hashes the names of the tests), and the cross compiler's arm64 root has none.
+# apt fetches the package from the machine's own sources with a state of its own, so the
+# machine's packages and architectures stay as they are.
+kal_arm64_openssl() {
+  local root="$kal_root/build/arm64-openssl"
+  local libraries="$root/unpacked/usr/lib/aarch64-linux-gnu"
+  if [ ! -f "$libraries/libssl.so.3" ]; then
+    rm -rf "$root"
+    mkdir -p "$root/state/lists/partial" "$root/cache/archives/partial"
+    touch "$root/status"
+    local options=(-q -o "Dir::State=$root/state" -o "Dir::State::status=$root/status"
+      -o "Dir::Cache=$root/cache" -o APT::Architecture=arm64 -o APT::Architectures::=arm64)
+    apt-get "${options[@]}" update >"$root/apt.log" 2>&1
+    (cd "$root" && apt-get "${options[@]}" download libssl3:arm64 >>"$root/apt.log" 2>&1)
+    dpkg-deb -x "$root"/libssl3_*_arm64.deb "$root/unpacked"
+  fi
+  echo "$libraries"
+}
+
+# kal_qemu_dotnet PROGRAM [ARG...]: runs a .NET program for Linux arm64 under qemu's user-mode
+# emulator, on the cross compiler's arm64 libraries and kal_arm64_openssl's, for at most half an
+# hour. The runtime runs with its write-xor-execute mapping of generated code off: with it on,
+# the emulated runtime ends with a segmentation fault once the tests start.
+kal_qemu_dotnet() {
+  local openssl
+  openssl=$(kal_arm64_openssl)
+  DOTNET_EnableWriteXorExecute=0 timeout 1800 qemu-aarch64 -L /usr/aarch64-linux-gnu \
+    -E "LD_LIBRARY_PATH=$openssl" "$@"
+}
+
 # kal_configure PRESET: configures the preset's tree under build/. A tree that another
 # generator made (before the presets chose Ninja) is configured afresh.
 kal_configure() {

@@ -50,7 +50,8 @@
  * included: no walk (kal_walk_next) goes on after it, and kal_node_find sees what it made.
  *
  * Threads. Any number of threads may read one tree at once: finds (the identifier index is
- * built under a lock and then read without one), walks, children, texts, writers (one writer
+ * built under a lock and then read without one), parents and keys (the parent table is built
+ * and read under a lock), walks, children, texts, copies, comparisons, writers (one writer
  * is used by one thread at a time) and saves to files. A call that would change a tree while
  * any other call runs on it, on whatever thread, is refused with KAL_STATUS_TREE_BUSY, and a
  * call made while a change runs is refused alike: nothing waits and nothing is corrupted, and
@@ -396,6 +397,48 @@ KAL_NATIVE_API kal_status kal_walk_next(kal_walk* walk, kal_node** nodes, int32_
 /* Releases a walk; does nothing for null. The walk's tree may be destroyed already.
  * REQUIRES: `walk` came from kal_walk_create and was not destroyed yet. */
 KAL_NATIVE_API void kal_walk_destroy(kal_walk* walk);
+
+/* Navigation: a node's parent and key, its children one at a time, and the removal of a node
+ * itself. Nodes do not know their parents: the tree keeps a table of them beside it, built by
+ * one walk when first needed and kept by the adds, removals, moves and text sets made
+ * through this interface; a load leaves it to be built anew. */
+
+/* *parent is the node whose children hold `node`, a node of `tree`; null for the root. */
+KAL_NATIVE_API kal_status kal_node_parent(kal_tree* tree, const kal_node* node, kal_node** parent);
+/* The key of `node`, a node of `tree`, in its parent, in UTF-16 with the retry protocol of
+ * the conversions; for the root *length is -1 and nothing is written. */
+KAL_NATIVE_API kal_status kal_node_key(kal_tree* tree, const kal_node* node, uint16_t* buffer,
+                                       int32_t capacity, int32_t* length);
+/* *count is the number of direct children of `node`, a node of `tree`. */
+KAL_NATIVE_API kal_status kal_node_child_count(const kal_tree* tree, const kal_node* node,
+                                               int32_t* count);
+/* *child is the child of `node`, a node of `tree`, under `key`, or null when there is none. */
+KAL_NATIVE_API kal_status kal_node_child_get(const kal_tree* tree, kal_node* node,
+                                             const uint16_t* key, int32_t keyLength,
+                                             kal_node** child);
+/* The direct children of `node`, a node of `tree`, in ascending key order into `children`, and
+ * *count set to how many there are; with fewer than that many entries of `capacity` the result
+ * is KAL_STATUS_BUFFER_TOO_SMALL and nothing is written. */
+KAL_NATIVE_API kal_status kal_node_children_list(const kal_tree* tree, kal_node* node,
+                                                 kal_node** children, int32_t capacity,
+                                                 int32_t* count);
+/* Removes `node`, a node of `tree`, with its whole subtree from its parent, as
+ * kal_node_child_remove does: *boRemoved is 1; or 0 for the root, which stays, and nothing
+ * changed but the tree's change count. */
+KAL_NATIVE_API kal_status kal_node_remove(kal_tree* tree, kal_node* node, int32_t* boRemoved);
+
+/* Whole trees. */
+
+/* On success *copyTree is a new tree, which the caller owns, whose root carries a copy of the
+ * item of `node` (a node of `tree`) and below it a copy of `node`'s subtree, keys and texts. */
+KAL_NATIVE_API kal_status kal_node_clone(const kal_tree* tree, const kal_node* node,
+                                         kal_tree** copyTree);
+/* *boEqual is 1 when the subtrees below `a` (a node of `treeA`) and `b` (of `treeB`, which may
+ * be `treeA`) have the same shape, the same keys and the same texts, `a`'s and `b`'s own items
+ * included (their own keys are not compared); 0 otherwise. */
+KAL_NATIVE_API kal_status kal_node_equal(const kal_tree* treeA, const kal_node* a,
+                                         const kal_tree* treeB, const kal_node* b,
+                                         int32_t* boEqual);
 
 #ifdef __cplusplus
 }

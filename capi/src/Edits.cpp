@@ -7,12 +7,15 @@
 
 #include "Failure.h"
 #include "Records.h"
+#include "Removal.h"
 #include "Texts.h"
 #include "Trees.h"
 #include "definition/TreeWalk.h"
 #include "kal/definition/TreeEdit.h"
 
 using namespace kal::native;
+
+namespace kal::native {
 
 namespace {
 
@@ -29,18 +32,43 @@ std::vector<const kal::definition::Node*> subtreeNodes(const kal::definition::No
 
 }  // namespace
 
+bool boSubtreeRemove(ParentsKeep& change, Tree& state, kal::definition::Node& parent,
+                     std::string_view sKey) {
+  const kal::definition::Node::Children& children = parent.children();
+  const auto entry = children.find(sKey);
+  if (entry == children.end()) {
+    change.vMade([](ParentIndex&) {});
+    return false;
+  }
+  // Everything that can fail comes first: once the log has room for the subtree, the
+  // records and the removal cannot fail.
+  const std::vector<const kal::definition::Node*> removed = subtreeNodes(entry->second);
+  state.m_removed.vReserve(removed.size());
+  const std::uint64_t removal = state.m_removals.load(std::memory_order_relaxed) + 1;
+  for (const kal::definition::Node* pNode : removed) {
+    state.m_removed.vRecord(pNode, removal);
+  }
+  kal::definition::boChildRemove(parent, sKey);
+  state.m_removals.store(removal, std::memory_order_relaxed);
+  change.vMade([&](ParentIndex& parents) { parents.vRemoved(removed); });
+  return true;
+}
+
+}  // namespace kal::native
+
 extern "C" {
 
 kal_status kal_node_child_add(kal_tree* tree, kal_node* node, const uint16_t* key,
                               int32_t keyLength, const kal_tree* itemTree, const kal_item* item,
                               kal_node** child) {
   return statusGuard([&] {
-    const ChangeUse change(&treeOf(tree));
+    ParentsKeep change(treeOf(tree));
     const ReadUse source(itemTree != tree ? sourceTreeOf(itemTree) : nullptr);
     const std::string sKey = utf8From(key, keyLength);
     kal::definition::Node record;
     record.item() = itemOf(item);
     *child = nodePointer(kal::definition::nodeChildInsert(nodeOf(node), sKey, std::move(record)));
+    change.vMade([&](ParentIndex& parents) { parents.vPlaced(nodeOf(node), sKey); });
     return KAL_STATUS_OK;
   });
 }
@@ -49,25 +77,9 @@ kal_status kal_node_child_remove(kal_tree* tree, kal_node* node, const uint16_t*
                                  int32_t keyLength, int32_t* boRemoved) {
   return statusGuard([&] {
     Tree& state = treeOf(tree);
-    const ChangeUse change(&state);
+    ParentsKeep change(state);
     const std::string sKey = utf8From(key, keyLength);
-    const kal::definition::Node::Children& children = nodeOf(node).children();
-    const auto entry = children.find(sKey);
-    if (entry == children.end()) {
-      *boRemoved = 0;
-      return KAL_STATUS_OK;
-    }
-    // Everything that can fail comes first: once the log has room for the subtree, the
-    // records and the removal cannot fail.
-    const std::vector<const kal::definition::Node*> removed = subtreeNodes(entry->second);
-    state.m_removed.vReserve(removed.size());
-    const std::uint64_t removal = state.m_removals.load(std::memory_order_relaxed) + 1;
-    for (const kal::definition::Node* pNode : removed) {
-      state.m_removed.vRecord(pNode, removal);
-    }
-    kal::definition::boChildRemove(nodeOf(node), sKey);
-    state.m_removals.store(removal, std::memory_order_relaxed);
-    *boRemoved = 1;
+    *boRemoved = boSubtreeRemove(change, state, nodeOf(node), sKey) ? 1 : 0;
     return KAL_STATUS_OK;
   });
 }
@@ -76,11 +88,12 @@ kal_status kal_node_child_move(kal_tree* tree, kal_node* node, const uint16_t* k
                                int32_t keyLength, kal_node* newParent, const uint16_t* newKey,
                                int32_t newKeyLength) {
   return statusGuard([&]() -> kal_status {
-    const ChangeUse change(&treeOf(tree));
+    ParentsKeep change(treeOf(tree));
     const std::string sKey = utf8From(key, keyLength);
     const std::string sNewKey = utf8From(newKey, newKeyLength);
     try {
       kal::definition::nodeChildMove(nodeOf(node), sKey, nodeOf(newParent), sNewKey);
+      change.vMade([&](ParentIndex& parents) { parents.vPlaced(nodeOf(newParent), sNewKey); });
     } catch (const kal::definition::MoveIntoSubtreeError& e) {
       return statusFail(KAL_STATUS_INTO_OWN_SUBTREE, e.what());
     } catch (const std::out_of_range&) {

@@ -81,8 +81,14 @@ kal_status kal_item_text_get(const kal_tree* tree, const kal_item* item, kal_fie
 kal_status kal_item_text_set(kal_tree* tree, kal_item* item, kal_field field, const uint16_t* text,
                              int32_t textLength) {
   return statusGuard([&] {
-    const ChangeUse change(tree != nullptr ? &treeOf(tree) : nullptr);
+    if (tree == nullptr) {
+      vHostTextStore(storedTextOf(itemOf(item), field), text, textLength);
+      return KAL_STATUS_OK;
+    }
+    // A text is no key: the parents stay as they are.
+    ParentsKeep change(treeOf(tree));
     vHostTextStore(storedTextOf(itemOf(item), field), text, textLength);
+    change.vMade([](ParentIndex&) {});
     return KAL_STATUS_OK;
   });
 }

@@ -41,9 +41,12 @@ kal_item* kal_node_item(kal_node* node) {
 kal_status kal_node_add_item(kal_tree* tree, kal_node* node, const kal_tree* itemTree,
                              const kal_item* item, kal_node** child) {
   return statusGuard([&] {
-    const ChangeUse change(&treeOf(tree));
+    ParentsKeep change(treeOf(tree));
     const ReadUse source(itemTree != tree ? sourceTreeOf(itemTree) : nullptr);
     *child = nodePointer(nodeOf(node).nodeAdd(itemOf(item)));
+    change.vMade([&](ParentIndex& parents) {
+      parents.vPlaced(nodeOf(node), nodeOf(*child).item().sIdGet());
+    });
     return KAL_STATUS_OK;
   });
 }
@@ -52,12 +55,13 @@ kal_status kal_node_add_texts(kal_tree* tree, kal_node* node, const uint16_t* id
                               const uint16_t* name, int32_t nameLength, const uint16_t* description,
                               int32_t descriptionLength, kal_node** child) {
   return statusGuard([&] {
-    const ChangeUse change(&treeOf(tree));
+    ParentsKeep change(treeOf(tree));
     const std::string sDescription = utf8From(description, descriptionLength);
     const std::string sName = utf8From(name, nameLength);
     const std::string sId = utf8From(id, idLength);
     const kal::definition::Item temporary(sId, sName, sDescription);
     *child = nodePointer(nodeOf(node).nodeAdd(temporary));
+    change.vMade([&](ParentIndex& parents) { parents.vPlaced(nodeOf(node), sId); });
     return KAL_STATUS_OK;
   });
 }

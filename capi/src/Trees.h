@@ -16,7 +16,8 @@
 // - The removals: how many were made, and the removal log of the node addresses they took,
 //   so that a host can tell whether a node pointer it keeps still has its record. Nothing
 //   else takes a node out of a tree: a load merges by key and a move keeps every address.
-// - The identifier index behind kal_node_find, shared by the finds of every thread.
+// - The identifier index behind kal_node_find, shared by the finds of every thread, and the
+//   parent table behind the calls that need a node's parent.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "Failure.h"
 #include "IdIndex.h"
 #include "KalDefinitionNative.h"
+#include "ParentIndex.h"
 #include "RemovalLog.h"
 #include "definition/Node.h"
 
@@ -45,6 +47,7 @@ struct Tree {
   std::atomic<std::uint64_t> m_removals{0};  // subtrees removed from it
   RemovalLog m_removed;
   IdIndex m_index;
+  ParentIndex m_parents;
 };
 
 inline Tree& treeOf(kal_tree* tree) {
@@ -119,6 +122,38 @@ class ChangeUse {
 
  private:
   Tree* m_tree;
+};
+
+// A change admitted as ChangeUse admits it that knows what it does to the parents: the parent
+// table, when it was current before the change or was built during it, takes the change in
+// and stays current.
+class ParentsKeep {
+ public:
+  explicit ParentsKeep(Tree& tree)
+      : m_change(&tree), m_tree(tree), m_boCurrent(tree.m_parents.boCurrent(tree.m_changes - 1)) {}
+
+  // The entry of `node` in the table, built first when it is not current; the change then
+  // keeps it. Throws std::bad_alloc, leaving no table.
+  ParentIndex::Entry entryOf(const kal::definition::Node& node) {
+    const ParentIndex::Entry entry = m_tree.m_parents.entryOf(
+        m_tree.m_root, node, m_boCurrent ? m_tree.m_changes - 1 : m_tree.m_changes);
+    m_boCurrent = true;
+    return entry;
+  }
+
+  // After the change has been made: `update` tells the table what it did.
+  template <class Update>
+  void vMade(Update&& update) noexcept {
+    if (m_boCurrent) {
+      update(m_tree.m_parents);
+      m_tree.m_parents.vKept(m_tree.m_changes);
+    }
+  }
+
+ private:
+  const ChangeUse m_change;
+  Tree& m_tree;
+  bool m_boCurrent;
 };
 
 // A load (a reader) or a save (a writer) on the tree, from its creation to its destruction.

@@ -1,5 +1,7 @@
 // Walks over a tree in pre-order, handing out nodes in batches with their identifiers and
 // names, so that a host walks a tree in a call a batch rather than calls a node.
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -57,8 +59,36 @@ Walk& walkOf(kal_walk* walk) {
   return *reinterpret_cast<Walk*>(walk);
 }
 
+// True when every byte of `sText` is ASCII; then each is its own UTF-16 unit, put at `pOut`.
+// (Most identifiers are ASCII, and for texts this short a plain loop is quicker than the
+// converter's passes.)
+bool boAsciiPut(const std::string& sText, uint16_t* pOut) {
+  const char* p = sText.data();
+  const std::size_t size = sText.size();
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, 8);
+    if ((word & 0x8080808080808080U) != 0) {
+      return false;
+    }
+  }
+  for (std::size_t k = at; k < size; ++k) {
+    if ((static_cast<unsigned char>(p[k]) & 0x80) != 0) {
+      return false;
+    }
+  }
+  for (std::size_t k = 0; k < size; ++k) {
+    pOut[k] = static_cast<unsigned char>(p[k]);
+  }
+  return true;
+}
+
 // One text of a batch: converted into `pOut` when it is UTF-8; its length, or -1.
 int32_t textPut(const std::string& sText, uint16_t* pOut, std::size_t room) {
+  if (sText.size() <= room && boAsciiPut(sText, pOut)) {
+    return static_cast<int32_t>(sText.size());
+  }
   try {
     return static_cast<int32_t>(kal::str::details::utfConvertInto<char16_t, char>(
         sText, reinterpret_cast<char16_t*>(pOut), room));

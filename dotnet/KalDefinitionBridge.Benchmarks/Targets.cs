@@ -41,7 +41,9 @@ public static class Targets
         }
         yield return new(Kind.FasterBy, "find/ours-nodeByIdGet", "find/XDocument-query", 5.0);
         yield return new(Kind.FasterBy, "find/ours-nodeByIdGet-1000", "find/XDocument-query-1000", 100.0);
-        yield return new(Kind.Within, "walk/ours-Descendants", "walk/XDocument-Descendants", 1.5);
+        yield return new(Kind.Within, "walk/ours-Descendants", "walk/XDocument-Descendants", 1.0);
+        yield return new(Kind.Within, "walk/ours-Descendants-after-a-change", "walk/XDocument-Descendants", 1.5);
+        yield return new(Kind.FasterBy, "walk/ours-Load-and-walk", "walk/XDocument-Load-and-walk", 2.0);
         foreach (string sample in TextSamples)
         {
             foreach (string call in new[] { "Id-read", "Id-write" })

@@ -8,25 +8,31 @@ namespace kal.bridge.definition.benchmarks;
 
 /// <summary>
 /// A walk of 100,000 nodes reading the identifier and name of each: ours in pre-order through
-/// DescendantsAndSelf() on the unchanged tree and right after a change, XDocument's
-/// Descendants() reading the two attributes (by names made once, as a careful user would), and
-/// ours through children() node by node, the only walk there was before.
+/// Descendants() with the texts on the node, repeated on the unchanged tree and as a first walk
+/// right after a change; XDocument's Descendants() reading the two attributes (by names made
+/// once, as a careful user would); ours through item() (the host API's way to the texts) and
+/// through children() node by node. Then a load by path with a first walk, ours against
+/// XDocument's.
 /// </summary>
+[MemoryDiagnoser]
 public class WalkBenchmarks
 {
     private static readonly XName IdName = "id";
     private static readonly XName NameName = "name";
 
+    private string _path = null!;
     private Node _root = null!;
     private XDocument _document = null!;
 
     [GlobalSetup]
     public void Setup()
     {
-        string path = Fixtures.PathOf(Fixtures.SearchDocument);
-        _root = Fixtures.TreeOf(path);
-        _document = XDocument.Load(path);
-        if (Ours() != XDocumentWalk() || Ours() != ThroughChildren())
+        _path = Fixtures.PathOf(Fixtures.SearchDocument);
+        _root = Fixtures.TreeOf(_path);
+        _document = XDocument.Load(_path);
+        long expected = XDocumentWalk();
+        if (Ours() != expected || ThroughItems() != expected || ThroughChildren() != expected - _root.Id.Length - _root.Name.Length
+            || OursLoadAndWalk() != expected || XDocumentLoadAndWalk() != expected)
         {
             throw new InvalidDataException("the walks read different texts");
         }
@@ -36,7 +42,19 @@ public class WalkBenchmarks
     public void Cleanup() => _root.Dispose();
 
     [Benchmark(Description = "ours-Descendants")]
-    public long Ours()
+    public long Ours() => Walk(_root);
+
+    // The first walk after a change, which the assembly cannot have kept: every batch comes
+    // from the native walk and every string is made anew.
+    [Benchmark(Description = "ours-Descendants-after-a-change")]
+    public long OursAfterAChange()
+    {
+        _root.Name = _root.Name;
+        return Walk(_root);
+    }
+
+    [Benchmark(Description = "ours-Descendants-item")]
+    public long ThroughItems()
     {
         long units = 0;
         foreach (Node node in _root.DescendantsAndSelf())
@@ -47,42 +65,58 @@ public class WalkBenchmarks
         return units;
     }
 
-    // The first walk after a change, which the assembly cannot have kept: every batch comes
-    // from the native walk and every string is made anew.
-    [Benchmark(Description = "ours-Descendants-after-a-change")]
-    public long OursAfterAChange()
-    {
-        Item rootItem = _root.item();
-        rootItem.Name = rootItem.Name;
-        return Ours();
-    }
-
     [Benchmark(Description = "XDocument-Descendants")]
-    public long XDocumentWalk()
-    {
-        long units = 0;
-        foreach (XElement element in _document.Descendants())
-        {
-            units += ((string?)element.Attribute(IdName) ?? "").Length + ((string?)element.Attribute(NameName) ?? "").Length;
-        }
-        return units;
-    }
+    public long XDocumentWalk() => Walk(_document);
 
     [Benchmark(Description = "ours-children")]
     public long ThroughChildren()
     {
         long units = 0;
         var pending = new Stack<Node>();
-        pending.Push(_root);
+        foreach (Node child in _root.children().Values)
+        {
+            pending.Push(child);
+        }
         while (pending.Count > 0)
         {
             Node node = pending.Pop();
-            Item item = node.item();
-            units += item.Id.Length + item.Name.Length;
+            units += node.Id.Length + node.Name.Length;
             foreach (Node child in node.children().Values)
             {
                 pending.Push(child);
             }
+        }
+        return units;
+    }
+
+    [Benchmark(Description = "ours-Load-and-walk")]
+    public long OursLoadAndWalk()
+    {
+        using Node root = Node.Load(_path);
+        return Walk(root);
+    }
+
+    [Benchmark(Description = "XDocument-Load-and-walk")]
+    public long XDocumentLoadAndWalk() => Walk(XDocument.Load(_path));
+
+    // Every node's identifier and name, the root's among them: the document element is the
+    // root's record.
+    private static long Walk(Node root)
+    {
+        long units = root.Id.Length + root.Name.Length;
+        foreach (Node node in root.Descendants())
+        {
+            units += node.Id.Length + node.Name.Length;
+        }
+        return units;
+    }
+
+    private static long Walk(XDocument document)
+    {
+        long units = 0;
+        foreach (XElement element in document.Descendants())
+        {
+            units += ((string?)element.Attribute(IdName) ?? "").Length + ((string?)element.Attribute(NameName) ?? "").Length;
         }
         return units;
     }

@@ -17,10 +17,16 @@ public class AssemblyTest
         Assert.Equal("KalDefinitionBridge", assembly.Name);
         Assert.Equal(new Version(0, 0, 0, 0), assembly.Version);
         Assert.Empty(assembly.GetPublicKeyToken() ?? []);
-        // Built for x64 alone, as the native library is. (Mono leaves PE32Plus out of the
-        // kind it reports, so the machine is what is checked.)
+        // net48: built for x64 alone, as the platform's hosts are (Mono leaves PE32Plus out of
+        // the kind it reports, so the machine is what is checked); net8.0: AnyCPU, for x64 and
+        // arm64 alike.
         typeof(Item).Assembly.ManifestModule.GetPEKind(out PortableExecutableKinds kind, out ImageFileMachine machine);
+#if NETFRAMEWORK
         Assert.Equal(ImageFileMachine.AMD64, machine);
+#else
+        Assert.Equal(ImageFileMachine.I386, machine);
+        Assert.False(kind.HasFlag(PortableExecutableKinds.Required32Bit) || kind.HasFlag(PortableExecutableKinds.PE32Plus));
+#endif
         Assert.True(kind.HasFlag(PortableExecutableKinds.ILOnly));
     }
 

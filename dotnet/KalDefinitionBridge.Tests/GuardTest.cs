@@ -135,7 +135,9 @@ public class GuardTest
             Assert.True(root.boWrite(new CallingStream(During)));
         }
 
-        Assert.True(thrown is null or InvalidOperationException, $"{member} during a {phase}: {thrown}");
+        // The indexer's answer for the key no node has (ArgumentFor) is its own exception.
+        bool answered = thrown is KeyNotFoundException && member == "Node.get_Item(String)";
+        Assert.True(thrown is null or InvalidOperationException || answered, $"{member} during a {phase}: {thrown}");
         Assert.False(thrown is ObjectDisposedException);
         Assert.Equal(document, Saved(root));
     }

@@ -29,7 +29,7 @@ public class NodeLoadTest
             case "stream":
                 return Node.Load(new MemoryStream(document), settings);
             case "async":
-                return Node.LoadAsync(new MemoryStream(document), settings, CancellationToken.None).GetAwaiter().GetResult();
+                return Node.LoadAsync(new MemoryStream(document), settings).GetAwaiter().GetResult();
             case "path":
                 string path = TestSupport.ScratchPath("load-form.xml");
                 File.WriteAllBytes(path, document);

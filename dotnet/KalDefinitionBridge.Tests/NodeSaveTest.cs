@@ -14,6 +14,14 @@ namespace KalDefinitionBridge.Tests;
 public class NodeSaveTest
 {
     [Fact]
+    public void EmptyPathIsRefusedAsLoadRefusesIt()
+    {
+        using var tree = new Node();
+        Assert.Equal("path", Assert.Throws<ArgumentException>(() => tree.Save("")).ParamName);
+        Assert.Throws<ArgumentException>(() => Node.Load(""));
+    }
+
+    [Fact]
     public async Task EveryFormWritesWhatBoWriteWrites()
     {
         using Node tree = TestSupport.LargeTree();

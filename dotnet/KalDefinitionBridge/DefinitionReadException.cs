@@ -18,12 +18,15 @@ public class DefinitionReadException : FormatException
     }
 
     /// <summary>An exception with <paramref name="message"/> and no place; <see cref="Status"/> is <see cref="ReadStatus.NotWellFormed"/>.</summary>
+    /// <param name="message">The message.</param>
     public DefinitionReadException(string message)
         : this(message, null)
     {
     }
 
     /// <summary>As <see cref="DefinitionReadException(string)"/>, caused by <paramref name="innerException"/>.</summary>
+    /// <param name="message">The message.</param>
+    /// <param name="innerException">The exception that caused this one, or null.</param>
     public DefinitionReadException(string message, Exception? innerException)
         : base(message, innerException)
     {
@@ -34,6 +37,12 @@ public class DefinitionReadException : FormatException
     /// An exception for a document refused with <paramref name="status"/> at the given place: the
     /// message is <paramref name="readerMessage"/>, the file (when there is one) and the place.
     /// </summary>
+    /// <param name="readerMessage">The reader's message.</param>
+    /// <param name="status">Why the document was refused.</param>
+    /// <param name="lineNumber">The line of the place, from 1; 0 for none.</param>
+    /// <param name="linePosition">The position of the place in its line, from 1; 0 for none.</param>
+    /// <param name="offset">The offset of the place in bytes from the start of the input.</param>
+    /// <param name="fileName">The file the document came from, or null.</param>
     public DefinitionReadException(
         string readerMessage, ReadStatus status, int lineNumber, int linePosition, long offset, string? fileName)
         : base(MessageOf(readerMessage, lineNumber, linePosition, offset, fileName))

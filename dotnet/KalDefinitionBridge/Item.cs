@@ -33,12 +33,13 @@ public class Item : IDisposable, IEquatable<Item>
     // The node that holds the item; zero for a free-standing item.
     private readonly IntPtr m_pNode;
     private long m_removalsSeen;
-    private readonly WalkBatch? m_batch;
-    private readonly int m_batchIndex;
+    private readonly BroughtTexts m_brought;
     private readonly bool m_boDelete;
 
     /// <summary>A new record with a copy of the texts of <paramref name="item"/>'s record; owning.</summary>
+    /// <param name="item">The item whose texts are copied: free-standing or a node's.</param>
     /// <exception cref="NullReferenceException"><paramref name="item"/> is null.</exception>
+    /// <exception cref="ObjectDisposedException"><paramref name="item"/>'s record was released, or its node removed.</exception>
     public Item(Item item)
     {
         var owner = new ItemOwner();
@@ -62,6 +63,9 @@ public class Item : IDisposable, IEquatable<Item>
     /// A new record holding the three texts; owning. The texts are converted in the order
     /// <paramref name="description"/>, <paramref name="name"/>, <paramref name="id"/>.
     /// </summary>
+    /// <param name="id">The identifier.</param>
+    /// <param name="name">The name.</param>
+    /// <param name="description">The description.</param>
     /// <exception cref="ArgumentNullException">A text is null.</exception>
     /// <exception cref="ArgumentException">A text holds an unpaired surrogate.</exception>
     public unsafe Item(string id, string name, string description)
@@ -83,17 +87,18 @@ public class Item : IDisposable, IEquatable<Item>
     /// A borrowing handle on the item of the node at <paramref name="pNode"/>, there at removal
     /// count <paramref name="removalsSeen"/>, with the texts a walk brought along, if any.
     /// </summary>
-    internal Item(TreeOwner tree, IntPtr pNode, long removalsSeen, WalkBatch? batch, int batchIndex)
+    internal Item(TreeOwner tree, IntPtr pNode, long removalsSeen, in BroughtTexts brought)
     {
         m_owner = tree;
         m_pNode = pNode;
         m_removalsSeen = removalsSeen;
-        m_batch = batch;
-        m_batchIndex = batchIndex;
+        m_brought = brought;
         m_boDelete = false;
     }
 
-    /// <summary>The record's identifier; never null. A write that throws leaves the text unchanged.</summary>
+    /// <summary>The record's identifier. A write that throws leaves the text unchanged.</summary>
+    /// <value>The identifier; never null.</value>
+    /// <exception cref="ObjectDisposedException">The record was released, or its node removed.</exception>
     /// <exception cref="ArgumentNullException">The value written is null.</exception>
     /// <exception cref="ArgumentException">
     /// The value written holds an unpaired surrogate, or the record holds text that is not UTF-8.
@@ -105,6 +110,12 @@ public class Item : IDisposable, IEquatable<Item>
     }
 
     /// <summary>The record's name; as <see cref="Id"/>.</summary>
+    /// <value>The name; never null.</value>
+    /// <exception cref="ObjectDisposedException">The record was released, or its node removed.</exception>
+    /// <exception cref="ArgumentNullException">The value written is null.</exception>
+    /// <exception cref="ArgumentException">
+    /// The value written holds an unpaired surrogate, or the record holds text that is not UTF-8.
+    /// </exception>
     public string Name
     {
         get => TextGet(ItemField.Name);
@@ -112,6 +123,12 @@ public class Item : IDisposable, IEquatable<Item>
     }
 
     /// <summary>The record's description; as <see cref="Id"/>.</summary>
+    /// <value>The description; never null.</value>
+    /// <exception cref="ObjectDisposedException">The record was released, or its node removed.</exception>
+    /// <exception cref="ArgumentNullException">The value written is null.</exception>
+    /// <exception cref="ArgumentException">
+    /// The value written holds an unpaired surrogate, or the record holds text that is not UTF-8.
+    /// </exception>
     public string Description
     {
         get => TextGet(ItemField.Description);
@@ -125,6 +142,7 @@ public class Item : IDisposable, IEquatable<Item>
     internal IntPtr RecordPointer => m_pItem != IntPtr.Zero ? m_pItem : m_pItem = NativeMethods.kal_node_item(m_pNode);
 
     /// <summary>The identifier, for a person to read.</summary>
+    /// <returns>The identifier, or what stands for it.</returns>
     /// <remarks>
     /// Never throws: a handle whose record is gone shows "(removed or disposed)", an identifier
     /// that is not UTF-8 "(identifier not UTF-8)", a record a change on another thread is
@@ -132,18 +150,27 @@ public class Item : IDisposable, IEquatable<Item>
     /// </remarks>
     public override string ToString() => IdShown();
 
-    /// <summary>True when <paramref name="other"/> is a handle on the same record.</summary>
+    /// <summary>Whether <paramref name="other"/> is a handle on the same record.</summary>
+    /// <param name="other">Another item handle, or null.</param>
+    /// <returns>True when both handles are on one record; false for null, and once the records are gone.</returns>
+    /// <remarks>Never throws.</remarks>
     public bool Equals(Item? other) =>
         other is not null && ReferenceEquals(m_owner, other.m_owner) && Identity == other.Identity
         && (m_pNode == IntPtr.Zero || m_owner.SameRecord(m_pNode, m_removalsSeen, other.m_removalsSeen));
 
-    /// <summary>True when <paramref name="obj"/> is an item handle on the same record.</summary>
+    /// <summary>Whether <paramref name="obj"/> is an item handle on the same record.</summary>
+    /// <param name="obj">Any object, or null.</param>
+    /// <returns>True when <paramref name="obj"/> is an <see cref="Item"/> on the same record.</returns>
+    /// <remarks>Never throws.</remarks>
     public override bool Equals(object? obj) => Equals(obj as Item);
 
-    /// <summary>The same for every handle on one record.</summary>
+    /// <summary>A hash code, the same for every handle on one record.</summary>
+    /// <returns>The hash code.</returns>
+    /// <remarks>Never throws.</remarks>
     public override int GetHashCode() => Identity.GetHashCode();
 
     /// <summary>Releases an owned record on the first call; does nothing for a borrowing handle.</summary>
+    /// <remarks>Never throws; later calls do nothing.</remarks>
     public void Dispose()
     {
         Dispose(true);
@@ -190,14 +217,7 @@ public class Item : IDisposable, IEquatable<Item>
     // What tells records of one owner apart: the node for a node's item, else the item.
     private IntPtr Identity => m_pNode != IntPtr.Zero ? m_pNode : m_pItem;
 
-    private string TextGet(ItemField field) => BroughtText(field) ?? RecordText(field);
-
-    // What a walk brought along holds while nothing changed the tree, and so while the record
-    // is there: no native call is needed, only a disposed tree to be refused.
-    private string? BroughtText(ItemField field) =>
-        m_batch is not null && m_batch.Changes == m_owner.Changes && !m_owner.IsClosed
-            ? m_batch.Text(m_batchIndex, field)
-            : null;
+    private string TextGet(ItemField field) => ItemTexts.Brought(m_owner, m_brought, field) ?? RecordText(field);
 
     private string RecordText(ItemField field)
     {
@@ -210,15 +230,11 @@ public class Item : IDisposable, IEquatable<Item>
         return text;
     }
 
-    private unsafe void TextSet(ItemField field, string value)
+    private void TextSet(ItemField field, string value)
     {
         using (RecordLease lease = Lease())
         {
-            fixed (char* pValue = value)
-            {
-                Ensure.Ok(lease.Changed(NativeMethods.kal_item_text_set(
-                    m_owner.TreePointer, RecordPointer, field, pValue, HostText.Length(value))));
-            }
+            ItemTexts.Set(lease, m_owner.TreePointer, RecordPointer, field, value);
         }
         GC.KeepAlive(this);
     }

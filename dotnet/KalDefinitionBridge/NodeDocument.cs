@@ -11,8 +11,12 @@ public partial class Node
     /// false when the file could not be read or the document was refused (the node is then
     /// unchanged).
     /// </summary>
+    /// <param name="fileName">The file's name.</param>
+    /// <returns>True when the document was read into the node.</returns>
     /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
+    /// <exception cref="InvalidOperationException">The tree is being loaded or saved through a stream (from one of its callbacks).</exception>
     public unsafe bool boRead(string fileName)
     {
         (Status Status, bool Read) result;
@@ -34,6 +38,10 @@ public partial class Node
     /// 1024-byte array with Read(array, 0, 1024), into this node; the stream is left open.
     /// An exception of the stream reaches the caller unchanged, and the node is then unchanged.
     /// </summary>
+    /// <param name="stream">The stream the document is read from.</param>
+    /// <returns>True when the document was read into the node; false when it was refused or the stream cannot be read.</returns>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
+    /// <exception cref="InvalidOperationException">The tree is being loaded or saved through a stream (from one of its callbacks).</exception>
     public bool boRead(Stream stream)
     {
         bool boResult;
@@ -46,8 +54,11 @@ public partial class Node
     }
 
     /// <summary>Saves this node's tree to <paramref name="fileName"/>, replacing the file whole; true when written.</summary>
+    /// <param name="fileName">The file's name.</param>
+    /// <returns>True when the file was written; false when it could not be (the old file is then as it was).</returns>
     /// <exception cref="ArgumentNullException"><paramref name="fileName"/> is null.</exception>
     /// <exception cref="ArgumentException"><paramref name="fileName"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public bool boWrite(string fileName)
     {
         Status status = FileSave(fileName);
@@ -64,6 +75,9 @@ public partial class Node
     /// with WriteAsync(array, 0, n) waited for; the stream is left open and not flushed. An
     /// exception of the stream reaches the caller unchanged.
     /// </summary>
+    /// <param name="stream">The stream the document is written to.</param>
+    /// <returns>True when the whole document was written; false when the stream cannot be written.</returns>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public bool boWrite(Stream stream)
     {
         bool boResult;

@@ -14,14 +14,20 @@ public partial class Node
     /// flushed and renamed over the target, so after a failure the old file is as it was.
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
-    /// <exception cref="ArgumentException"><paramref name="path"/> holds an unpaired surrogate.</exception>
+    /// <exception cref="ArgumentException"><paramref name="path"/> is empty, or holds an unpaired surrogate.</exception>
     /// <exception cref="DirectoryNotFoundException">A directory of the path does not exist.</exception>
     /// <exception cref="UnauthorizedAccessException">The file may not be written (a read-only file, one of another user, a directory).</exception>
     /// <exception cref="PathTooLongException">The path, or a name in it, is too long.</exception>
     /// <exception cref="IOException">Any other failure of the system (no space left, a read-only file system); the message names the file and gives the system's text.</exception>
+    /// <param name="path">The file's path.</param>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public void Save(string path)
     {
         _ = path ?? throw new ArgumentNullException(nameof(path));
+        if (path.Length == 0)
+        {
+            throw new ArgumentException("The path is empty.", nameof(path));
+        }
         Ensure.Ok(FileSave(path));
     }
 
@@ -31,6 +37,8 @@ public partial class Node
     /// caller unchanged; the blocks written before it stay written.
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
+    /// <param name="stream">The stream the document is written to.</param>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public void Save(Stream stream)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));
@@ -52,7 +60,11 @@ public partial class Node
     /// the blocks written before it, the start of the document, which is then incomplete.
     /// </summary>
     /// <exception cref="ArgumentNullException"><paramref name="stream"/> is null.</exception>
-    /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled.</exception>
+    /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled (from the task).</exception>
+    /// <param name="stream">The stream the document is written to.</param>
+    /// <param name="cancellationToken">What cancels the save; none by default.</param>
+    /// <returns>A task that completes once the whole document is written.</returns>
+    /// <exception cref="ObjectDisposedException">The tree was disposed, or the node removed.</exception>
     public Task SaveAsync(Stream stream, CancellationToken cancellationToken = default)
     {
         _ = stream ?? throw new ArgumentNullException(nameof(stream));

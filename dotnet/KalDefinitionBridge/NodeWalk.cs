@@ -19,16 +19,16 @@ internal sealed class NodeWalk(Node top, bool self) : IEnumerable<Node>
 
 /// <summary>
 /// One enumeration of a walk: a native walk, from which batches of nodes with their texts are
-/// fetched into fresh arrays (the handles of a batch keep its texts), and the tree's change
-/// count when it began, checked at every step. The native walk refuses to go on after a change
-/// too, for changes the managed count does not see.
+/// fetched into buffers the enumeration reuses, and the tree's change count when it began,
+/// checked at every step. Each handle is made with its identifier and name as it is handed out,
+/// so that a batch's buffers are free again once its last node is handed out. The native walk
+/// refuses to go on after a change too, for changes the managed count does not see.
 /// </summary>
 /// <remarks>
-/// The same walk again, from the same node while the tree is unchanged, is kept as it goes
-/// (its batches, with the strings its handles make) by the tree's owner until the next change
-/// or the tree's disposal; from then on the same walk replays it without a native call and
-/// reads the strings made already. A first walk keeps nothing, so that a tree walked once
-/// holds no more memory for it.
+/// The same walk again, from the same node while the tree is unchanged, is kept as it goes (its
+/// handles, with their texts) by the tree's owner until the next change or the tree's disposal;
+/// from then on the same walk hands out those handles again without a native call or an
+/// allocation. A first walk keeps nothing, so that a tree walked once holds no more memory for it.
 /// </remarks>
 internal sealed class NodeWalkEnumerator : IEnumerator<Node>
 {
@@ -40,13 +40,17 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
     private readonly bool m_self;
     private readonly long m_changes;
     private readonly WalkHandle? m_walk;
-    // The batches replayed, or those recorded so far.
-    private readonly List<WalkBatch> m_batches;
+    // The handles replayed, or those recorded so far; null for a walk that keeps nothing.
+    private readonly List<Node>? m_handles;
     private readonly bool m_replaying;
-    private readonly bool m_recording;
-    private int m_batchesReplayed;
-    private WalkBatch? m_batch;
+    // The last batch of the native walk: its nodes, their texts back to back, two lengths a node.
+    private readonly IntPtr[]? m_nodes;
+    private readonly char[]? m_units;
+    private readonly int[]? m_lengths;
+    private int m_count;
+    // The next node of the batch, or of the replay, and where its texts start.
     private int m_next;
+    private int m_unitsNext;
     [SuppressMessage("Usage", "CA2213", Justification = "A borrowing handle: its Dispose releases nothing.")]
     private Node? m_current;
 
@@ -60,13 +64,15 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             m_changes = m_tree.Changes;
             if (m_tree.LastWalk is { } record && record.Replays(m_top, self, m_changes))
             {
-                m_batches = record.Batches;
+                m_handles = record.Handles;
                 m_replaying = true;
             }
             else
             {
-                m_batches = [];
-                m_recording = m_tree.LastWalkEnded?.Is(m_top, self, m_changes) == true;
+                m_handles = m_tree.LastWalkEnded?.Is(m_top, self, m_changes) == true ? [] : null;
+                m_nodes = new IntPtr[BatchNodes];
+                m_units = new char[BatchTextUnits];
+                m_lengths = new int[2 * BatchNodes];
                 m_walk = new WalkHandle();
                 Ensure.Ok(NativeMethods.kal_walk_create(m_tree.TreePointer, m_top, self ? 1 : 0, out IntPtr walk));
                 m_walk.Adopt(walk);
@@ -89,12 +95,20 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
         {
             throw RecordLease.Disposed(Node.HandleName);
         }
-        if ((m_batch is null || m_next == m_batch.Count) && !BatchNext())
+        if (m_replaying)
+        {
+            m_current = m_next < m_handles!.Count ? m_handles[m_next++] : null;
+            return m_current is not null;
+        }
+        if (m_next == m_count && !BatchFetch())
         {
             m_current = null;
             return false;
         }
-        m_current = new Node(m_tree, m_batch!.Nodes[m_next], m_batch, m_next);
+        string? id = TextNext(2 * m_next);
+        string? name = TextNext(2 * m_next + 1);
+        m_current = new Node(m_tree, m_nodes![m_next], new BroughtTexts(id, name, m_changes));
+        m_handles?.Add(m_current);
         ++m_next;
         return true;
     }
@@ -106,39 +120,34 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
     private static InvalidOperationException TreeChanged() =>
         new("The tree was changed after the enumerator was created; enumeration operation may not execute.");
 
-    // Moves to the next batch; false at the end of the walk.
-    private bool BatchNext()
+    // The text of length `m_lengths[text]` next in the batch; null when it was not brought.
+    private string? TextNext(int text)
     {
-        WalkBatch? next = m_replaying
-            ? m_batchesReplayed < m_batches.Count ? m_batches[m_batchesReplayed++] : null
-            : BatchFetch();
-        if (next is null)
+        int length = m_lengths![text];
+        if (length <= 0)
         {
-            return false;
+            return length == 0 ? "" : null;
         }
-        m_batch = next;
-        m_next = 0;
-        return true;
+        string made = new(m_units!, m_unitsNext, length);
+        m_unitsNext += length;
+        return made;
     }
 
-    // The next batch from the native walk; null at its end, which releases the native walk
-    // and keeps a walk that was recorded.
-    private unsafe WalkBatch? BatchFetch()
+    // Fetches the next batch from the native walk; false at its end, which releases the native
+    // walk and keeps a walk that was recorded.
+    private unsafe bool BatchFetch()
     {
         if (m_walk!.IsClosed)
         {
-            return null;
+            return false;
         }
-        var nodes = new IntPtr[BatchNodes];
-        char[] units = new char[BatchTextUnits];
-        int[] lengths = new int[2 * BatchNodes];
         Status status;
         int count;
         using (new RecordLease(m_tree, Node.HandleName))
         {
-            fixed (IntPtr* pNodes = nodes)
-            fixed (char* pUnits = units)
-            fixed (int* pLengths = lengths)
+            fixed (IntPtr* pNodes = m_nodes)
+            fixed (char* pUnits = m_units)
+            fixed (int* pLengths = m_lengths)
             {
                 status = NativeMethods.kal_walk_next(
                     m_walk.DangerousGetHandle(), pNodes, BatchNodes, pUnits, BatchTextUnits, pLengths, out count);
@@ -149,29 +158,27 @@ internal sealed class NodeWalkEnumerator : IEnumerator<Node>
             throw TreeChanged();
         }
         Ensure.Ok(status);
-        if (count == 0)
+        m_count = count;
+        m_next = 0;
+        m_unitsNext = 0;
+        if (count > 0)
         {
-            m_walk.Dispose();
-            m_tree.LastWalkEnded = new WalkPlace(m_top, m_self, m_changes);
-            if (m_recording)
-            {
-                m_tree.LastWalk = new WalkRecord(m_top, m_self, m_changes, m_batches);
-            }
-            return null;
+            return true;
         }
-        var batch = new WalkBatch(nodes, units, lengths, count, m_changes);
-        if (m_recording)
+        m_walk.Dispose();
+        m_tree.LastWalkEnded = new WalkPlace(m_top, m_self, m_changes);
+        if (m_handles is not null)
         {
-            m_batches.Add(batch);
+            m_tree.LastWalk = new WalkRecord(m_top, m_self, m_changes, m_handles);
         }
-        return batch;
+        return false;
     }
 }
 
-/// <summary>A walk that ran to its end: where it began, and its batches.</summary>
-internal sealed class WalkRecord(IntPtr top, bool self, long changes, List<WalkBatch> batches)
+/// <summary>A walk that ran to its end: where it began, and the handles it handed out.</summary>
+internal sealed class WalkRecord(IntPtr top, bool self, long changes, List<Node> handles)
 {
-    internal List<WalkBatch> Batches { get; } = batches;
+    internal List<Node> Handles { get; } = handles;
 
     /// <summary>True when the walk from <paramref name="from"/> at change count <paramref name="at"/> is this one.</summary>
     internal bool Replays(IntPtr from, bool withSelf, long at) => from == top && withSelf == self && at == changes;

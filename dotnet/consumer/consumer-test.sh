@@ -4,8 +4,9 @@
 # it serves with no path of the build in any file, the build targets, the licence, the readme,
 # a version of its own, the symbol package), then creates new console projects that reference
 # the package from that feed, and builds and runs them: net10.0 on Linux, net48 under Mono, and
-# net10.0 published self-contained for win-x64 under Wine. A build for a runtime the package
-# has no library for must stop with an error that names the ones it has. Then the README's
+# net10.0 published self-contained for win-x64 under Wine and for linux-arm64 under qemu. A
+# build for a runtime the package has no library for must stop with an error that names the
+# ones it has. Then the README's
 # first day as a newcomer takes it, on an empty package cache and the default feed: its
 # nuget.config, projects for net8.0 and net48, its sample built and run.
 # The consumers' own package cache keeps an earlier package from being used.
@@ -75,6 +76,13 @@ consumer_make consumer
   dotnet publish -c Release -r win-x64 --self-contained --nologo -v q -o "$work/consumer-win-x64" >/dev/null)
 kal_wine_prefix
 (cd "$work/consumer-win-x64" && kal_wine_dotnet Consumer.exe)
+
+# The same program on .NET for Linux arm64, self-contained with invariant globalization, under
+# qemu (kal_qemu_dotnet): the AnyCPU assembly on the package's arm64 library.
+(cd "$work/consumer" &&
+  dotnet publish -c Release -r linux-arm64 --self-contained -p:InvariantGlobalization=true --nologo -v q \
+    -o "$work/consumer-linux-arm64" >/dev/null)
+(cd "$work/consumer-linux-arm64" && kal_qemu_dotnet ./Consumer)
 
 # A runtime the package has no native library for stops the build, naming the ones it has.
 if (cd "$work/consumer" && dotnet build -c Release -r osx-arm64 --no-self-contained -p:UseAppHost=false \

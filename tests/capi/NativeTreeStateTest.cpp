@@ -219,6 +219,13 @@ TEST(NativeThreadTest, ManyThreadsReadOneTreeAtOnce) {
                           &found) != KAL_STATUS_OK ||
             found == nullptr || textGet(kal_node_item(found), KAL_FIELD_ID, tree.get()) != sId) {
           ++failures;
+          continue;
+        }
+        // The parent table, built by whichever thread asks first.
+        kal_node* parent = nullptr;
+        if (kal_node_parent(tree.get(), found, &parent) != KAL_STATUS_OK || parent == nullptr ||
+            parent == tree.root()) {
+          ++failures;
         }
       }
       kal_walk* walk = nullptr;
