@@ -1,16 +1,18 @@
 // The C interface driven by the input: its bytes become a sequence of calls on one tree (made
-// anew now and then), through the node pointers the calls handed out: adds, removes, moves,
-// text sets, finds, children, walks in small batches whose texts straddle them, a reader fed
-// in pieces of any size, writers handing out blocks (texts long enough to straddle them), saves to
-// a file and destroys, with readers, writers and walks left open across the other calls. The host's
-// side of the contract is kept (a pointer is used only while kal_tree_node_removed says its record
-// is there; a reader or writer is destroyed before its tree); the checks are the interface's:
-// statuses it may give, nothing changed by a call it refused or that failed, a change refused
-// while a reader or writer lives, a finished writer's document loading back as the tree it
-// was made from, a find giving a node with the identifier asked for, a walk that was not
-// ended by a change visiting the whole subtree, and no record left at the end.
+// anew now and then), through the node pointers the calls handed out: adds, removes (of a key
+// or of a node itself), moves, text sets, finds, children and navigation, copies, walks in small
+// batches whose texts straddle them, a reader fed in pieces of any size, writers handing out blocks
+// (texts long enough to straddle them), saves to a file and destroys, with readers, writers and
+// walks left open across the other calls. The host's side of the contract is kept (a pointer is
+// used only while kal_tree_node_removed says its record is there; a reader or writer is destroyed
+// before its tree); the checks are the interface's: statuses it may give, nothing changed by a call
+// it refused or that failed, a change refused while a reader or writer lives, a finished writer's
+// document loading back as the tree it was made from, a find giving a node with the identifier
+// asked for, a walk that was not ended by a change visiting the whole subtree, and no record left
+// at the end.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -120,7 +122,7 @@ class Session {
   }
 
   void vStep() {
-    switch (m_input.index(13)) {
+    switch (m_input.index(16)) {
       case 0:
         vAdd();
         break;
@@ -162,6 +164,15 @@ class Session {
           kal_tree_destroy(m_tree);
           vTreeNew();  // the walks outlive it, ended
         }
+        break;
+      case 13:
+        vNavigate();
+        break;
+      case 14:
+        vNodeRemove();
+        break;
+      case 15:
+        vClone();
         break;
     }
   }
@@ -315,6 +326,67 @@ class Session {
     const kal_status status = kal_node_children_get(m_tree, parent, keys.data(), keyUnits,
                                                     lengths.data(), children.data(), count);
     KAL_FUZZ_CHECK(status == KAL_STATUS_OK || status == KAL_STATUS_ILL_FORMED_TEXT);
+  }
+
+  // A node's parent and key lead back to it, and its parent's children one at a time agree
+  // with their list.
+  void vNavigate() {
+    kal_node* child = node();
+    kal_node* parent = nullptr;
+    KAL_FUZZ_CHECK(kal_node_parent(m_tree, child, &parent) == KAL_STATUS_OK);
+    std::vector<uint16_t> key(4);
+    int32_t keyLength = 0;
+    kal_status status =
+        kal_node_key(m_tree, child, key.data(), static_cast<int32_t>(key.size()), &keyLength);
+    if (status == KAL_STATUS_BUFFER_TOO_SMALL) {
+      key.resize(static_cast<std::size_t>(keyLength));
+      status = kal_node_key(m_tree, child, key.data(), keyLength, &keyLength);
+    }
+    KAL_FUZZ_CHECK(status == KAL_STATUS_OK || status == KAL_STATUS_ILL_FORMED_TEXT);
+    if (parent == nullptr) {
+      KAL_FUZZ_CHECK(child == kal_tree_root(m_tree) && keyLength == -1);
+      return;
+    }
+    if (status == KAL_STATUS_OK) {
+      kal_node* same = nullptr;
+      KAL_FUZZ_CHECK(kal_node_child_get(m_tree, parent, key.data(), keyLength, &same) ==
+                     KAL_STATUS_OK);
+      KAL_FUZZ_CHECK(same == child);
+    }
+    int32_t count = 0;
+    KAL_FUZZ_CHECK(kal_node_child_count(m_tree, parent, &count) == KAL_STATUS_OK);
+    std::vector<kal_node*> children(static_cast<std::size_t>(count) + 1);
+    int32_t listed = 0;
+    KAL_FUZZ_CHECK(kal_node_children_list(m_tree, parent, children.data(), count, &listed) ==
+                   KAL_STATUS_OK);
+    KAL_FUZZ_CHECK(listed == count);
+    KAL_FUZZ_CHECK(std::find(children.begin(), children.begin() + listed, child) !=
+                   children.begin() + listed);
+  }
+
+  // Removes a node itself; the root stays.
+  void vNodeRemove() {
+    kal_node* target = node();
+    const bool boRoot = target == kal_tree_root(m_tree);
+    int32_t boRemoved = 0;
+    if (change([&] { return kal_node_remove(m_tree, target, &boRemoved); }) == KAL_STATUS_OK) {
+      KAL_FUZZ_CHECK(boRemoved == (boRoot ? 0 : 1));
+      m_removals += boRemoved != 0 ? 1 : 0;
+    }
+    KAL_FUZZ_CHECK(kal_tree_removal_count(m_tree) == static_cast<int64_t>(m_removals));
+  }
+
+  // A copy of a subtree is a tree of its own that equals it.
+  void vClone() {
+    kal_node* top = node();
+    kal_tree* copy = nullptr;
+    KAL_FUZZ_CHECK(kal_node_clone(m_tree, top, &copy) == KAL_STATUS_OK);
+    int32_t boEqual = 0;
+    KAL_FUZZ_CHECK(kal_node_equal(m_tree, top, copy, kal_tree_root(copy), &boEqual) ==
+                   KAL_STATUS_OK);
+    KAL_FUZZ_CHECK(boEqual == 1);
+    KAL_FUZZ_CHECK(picture(kal_tree_root(copy)).size() > 0);
+    kal_tree_destroy(copy);
   }
 
   // Begins a walk, takes a batch from one, or ends one.
