@@ -76,6 +76,13 @@ internal static class TestSupport
     internal static MemoryStream StreamOf(string text) => new(Encoding.UTF8.GetBytes(text));
 
     /// <summary>
+    /// How many dropped objects a full collection may still leave: none on .NET; a few on Mono,
+    /// whose collector scans stacks conservatively, so that a stale word in a dead frame keeps
+    /// whatever object now stands at its address. A leak keeps every object, not a few.
+    /// </summary>
+    internal static int KeptByAConservativeCollector => Type.GetType("Mono.Runtime") is null ? 0 : 4;
+
+    /// <summary>
     /// The native library's count of live trees, free-standing items, readers and writers, once
     /// the records that no handle reaches any more have been finalized.
     /// </summary>

@@ -217,14 +217,12 @@ public class ThreadsAndLifetimeTest
 
     // Twenty loads left without Dispose are freed once collected; a borrowing handle keeps its
     // tree, and the tree goes with the last handle. The handles are made and used on threads of
-    // their own, so that no live stack points at them. Mono's collector still scans stacks
-    // conservatively: a stale word in a dead frame of some other thread can keep the object now
-    // at its address, so there a few trees may outlive the collection, and the count after the
-    // loads is read as a bound.
+    // their own, so that no live stack points at them; on Mono a few trees may still outlive
+    // the collection (TestSupport.KeptByAConservativeCollector), so there the counts are bounds.
     [Fact]
     public void TreesNoHandleReachesAreFreedAndABorrowingHandleKeepsItsTree()
     {
-        int stale = Type.GetType("Mono.Runtime") is null ? 0 : 4;
+        int stale = TestSupport.KeptByAConservativeCollector;
         long before = TestSupport.RecordsLive();
         OnAThreadOfItsOwn(() => LoadAndDrop(20));
         long afterLoads = TestSupport.RecordsLive();
