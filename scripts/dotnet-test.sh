@@ -25,8 +25,11 @@ dotnet build "$kal_root/dotnet/KalDefinitionBridge.Benchmarks" -c Release -t:Com
 # queues a wait for foreground threads on the thread pool as it ends, whose Task.Delay makes the
 # process's first timer while Mono is shutting down, and Mono cannot initialise a class then.
 # The abort is not this library's: the same runner aborts the same way (the same frames) on a
-# suite that never loads it, and not once when a test has made a timer before. Then the summary
-# decides. Mono runs in a folder of its own, where the crash reports it writes stay.
+# suite that never loads it, and not once when a test has made a timer before. Once a timer
+# exists, the shutdown may instead abort the timer's own thread while it sorts its timers, which
+# Mono reports as an unhandled ThreadAbortException after the summary, with exit status 1. Either
+# way the summary decides. Mono runs in a folder of its own, where the crash reports it writes
+# stay.
 mono_folder="$kal_root/build/mono"
 mono_log="$mono_folder/suite.log"
 rm -rf "$mono_folder"
@@ -34,8 +37,18 @@ mkdir -p "$mono_folder"
 mono_status=0
 (cd "$mono_folder" && mono "$suite/net48/KalDefinitionBridge.Tests.exe" -noColor) 2>&1 | tee "$mono_log" ||
   mono_status=$?
+# mono_shutdown_abort: the log's summary is clean, and what follows it is Mono's shutdown.
+mono_shutdown_abort() {
+  grep -qE "Total: [0-9]+, Errors: 0, Failed: 0," "$mono_log" &&
+    case "$mono_status" in
+      134) true ;;
+      1) sed -n '/Total: [0-9]*, Errors: 0, Failed: 0,/,$p' "$mono_log" |
+        grep -q "ThreadAbortException: Thread was being aborted" ;;
+      *) false ;;
+    esac
+}
 if [ "$mono_status" -ne 0 ]; then
-  if [ "$mono_status" -eq 134 ] && grep -qE "Total: [0-9]+, Errors: 0, Failed: 0," "$mono_log"; then
+  if mono_shutdown_abort; then
     echo "Mono aborted on its way out after every test had passed; see $mono_log" >&2
   else
     exit "$mono_status"
