@@ -53,7 +53,7 @@ public class NativeMemoryTest
         Assert.True(growth < HeapGrowthAllowed, $"the native heap grew by {growth} bytes over {Cycles} cycles");
         int alive = streams.Count(s => s.IsAlive);
         Assert.True(
-            alive <= TestSupport.KeptByAConservativeCollector,
+            alive <= TestSupport.KeptByAConservativeCollector(streams.Count),
             $"{alive} of {streams.Count} streams, dictionaries and enumerators stayed reachable after their calls");
     }
 

@@ -167,13 +167,14 @@ public class NodeSaveTest
     public async Task TreeRefusesChangesUntilTheAsynchronousSaveHasEnded()
     {
         using Node tree = Node.Load(NodeLoadTest.LongDocument());
-        using var stream = new CancellingStream(int.MaxValue, null);
+        using var stream = new GatedStream();
         Task save = tree.SaveAsync(stream, TestContext.Current.CancellationToken);
         var e = Assert.Throws<InvalidOperationException>(() => tree.item().Name = "changed");
         Assert.Contains("stream", e.Message, StringComparison.Ordinal);
         Assert.Equal(tree.item().Name, tree.item().Name);  // reading is allowed
+        stream.Gate.SetResult(true);
         await save;
-        Assert.True(stream.Yielded);
+        Assert.Equal(NodeLoadTest.LongDocument(), stream.ToArray());
         tree.item().Name = "changed";
     }
 
@@ -189,6 +190,27 @@ public class NodeSaveTest
         Assert.Equal(NodeLoadTest.LongDocument(), stream.ToArray());
         Assert.Equal(before, TestSupport.RecordsLive());
         Assert.Throws<ObjectDisposedException>(() => tree.item());
+    }
+
+    // A stream whose writes wait until the test opens its gate, so that a save is still running
+    // for as long as the test needs, however the threads are scheduled.
+    private sealed class GatedStream : MemoryStream
+    {
+        internal TaskCompletionSource<bool> Gate { get; } = new(TaskCreationOptions.RunContinuationsAsynchronously);
+
+        public override async Task WriteAsync(byte[] buffer, int offset, int count, CancellationToken cancellationToken)
+        {
+            await Gate.Task.ConfigureAwait(false);
+            Write(buffer, offset, count);
+        }
+
+#if NET
+        public override async ValueTask WriteAsync(ReadOnlyMemory<byte> buffer, CancellationToken cancellationToken = default)
+        {
+            await Gate.Task.ConfigureAwait(false);
+            Write(buffer.Span);
+        }
+#endif
     }
 
     internal static void Run(string command, string arguments)

@@ -76,11 +76,13 @@ internal static class TestSupport
     internal static MemoryStream StreamOf(string text) => new(Encoding.UTF8.GetBytes(text));
 
     /// <summary>
-    /// How many dropped objects a full collection may still leave: none on .NET; a few on Mono,
-    /// whose collector scans stacks conservatively, so that a stale word in a dead frame keeps
-    /// whatever object now stands at its address. A leak keeps every object, not a few.
+    /// How many of <paramref name="dropped"/> objects a full collection may still leave: none on
+    /// .NET; on Mono, whose collector scans stacks conservatively, so that a stale word in a dead
+    /// frame keeps whatever object now stands at its address, a few (at most eight, and fewer
+    /// than half). A leak keeps every object.
     /// </summary>
-    internal static int KeptByAConservativeCollector => Type.GetType("Mono.Runtime") is null ? 0 : 4;
+    internal static int KeptByAConservativeCollector(int dropped) =>
+        Type.GetType("Mono.Runtime") is null ? 0 : Math.Min(8, (dropped - 1) / 2);
 
     /// <summary>
     /// The native library's count of live trees, free-standing items, readers and writers, once

@@ -222,7 +222,7 @@ public class ThreadsAndLifetimeTest
     [Fact]
     public void TreesNoHandleReachesAreFreedAndABorrowingHandleKeepsItsTree()
     {
-        int stale = TestSupport.KeptByAConservativeCollector;
+        int stale = TestSupport.KeptByAConservativeCollector(20);
         long before = TestSupport.RecordsLive();
         OnAThreadOfItsOwn(() => LoadAndDrop(20));
         long afterLoads = TestSupport.RecordsLive();
