@@ -20,38 +20,19 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 #include "KalDefinitionNative.h"
 #include "definition/Node.h"
 #include "support/TreePicture.h"
 
 namespace {
 
-// Takes bytes from the front of the input; an exhausted input gives zeros.
-class InputReader {
- public:
-  InputReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-
-  bool boEmpty() const { return m_position == m_size; }
-  std::uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-  std::size_t index(std::size_t count) { return byte() % count; }
-
-  // A short host text of few code units, so that keys collide often; an unpaired surrogate
-  // among them.
-  std::u16string text() {
-    static const char16_t kUnits[] = {u'a', u'b',      u'c',      u'<',
-                                      u'&', u'\u00E9', u'\xD83D', u'\xDE00'};
-    std::u16string sText;
-    for (std::size_t length = index(4); length > 0; --length) {
-      sText += kUnits[index(std::size(kUnits))];
-    }
-    return sText;
-  }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_position = 0;
-};
+// A short host text of few code units, so that keys collide often; an unpaired surrogate
+// among them.
+std::u16string text(FuzzInput& input) {
+  static const char16_t kUnits[] = {u'a', u'b', u'c', u'<', u'&', u'\u00E9', u'\xD83D', u'\xDE00'};
+  return input.text(kUnits, 4);
+}
 
 const uint16_t* units(const std::u16string& text) {
   return reinterpret_cast<const uint16_t*>(text.data());
@@ -107,7 +88,7 @@ struct OpenWalk {
 
 class Session {
  public:
-  explicit Session(InputReader& input) : m_input(input) {
+  explicit Session(FuzzInput& input) : m_input(input) {
     KAL_FUZZ_CHECK(kal_item_create(units(u"item"), 4, nullptr, 0, nullptr, 0, &m_item) ==
                    KAL_STATUS_OK);
     vTreeNew();
@@ -232,7 +213,7 @@ class Session {
 
   void vAdd() {
     kal_node* parent = node();
-    const std::u16string sId = m_input.text();
+    const std::u16string sId = text(m_input);
     kal_node* child = nullptr;
     if (change([&] {
           return kal_node_add_texts(m_tree, parent, units(sId), length(sId), nullptr, 0, nullptr, 0,
@@ -244,7 +225,7 @@ class Session {
 
   void vChildAdd() {
     kal_node* parent = node();
-    const std::u16string sKey = m_input.text();
+    const std::u16string sKey = text(m_input);
     // The item of a node of this tree, or a free-standing one.
     const bool boOwn = m_input.index(2) == 0;
     const kal_item* item = boOwn ? kal_node_item(node()) : m_item;
@@ -259,7 +240,7 @@ class Session {
 
   void vRemove() {
     kal_node* parent = node();
-    const std::u16string sKey = m_input.text();
+    const std::u16string sKey = text(m_input);
     int32_t boRemoved = 0;
     if (change([&] {
           return kal_node_child_remove(m_tree, parent, units(sKey), length(sKey), &boRemoved);
@@ -273,8 +254,8 @@ class Session {
   void vMove() {
     kal_node* parent = node();
     kal_node* newParent = node();
-    const std::u16string sKey = m_input.text();
-    const std::u16string sNewKey = m_input.text();
+    const std::u16string sKey = text(m_input);
+    const std::u16string sNewKey = text(m_input);
     change([&] {
       return kal_node_child_move(m_tree, parent, units(sKey), length(sKey), newParent,
                                  units(sNewKey), length(sNewKey));
@@ -284,7 +265,7 @@ class Session {
   void vTextSet() {
     kal_item* item = kal_node_item(node());
     const auto field = static_cast<kal_field>(m_input.index(3));
-    std::u16string sText = m_input.text();
+    std::u16string sText = text(m_input);
     if (!sText.empty() && m_input.index(16) == 0) {
       // Long enough that the writer's blocks (64 KiB) end inside it.
       while (sText.size() < 40000) {
@@ -301,7 +282,7 @@ class Session {
   }
 
   void vFind() {
-    const std::u16string sId = m_input.text();
+    const std::u16string sId = text(m_input);
     kal_node* found = nullptr;
     const kal_status status = kal_node_find(m_tree, node(), units(sId), length(sId), &found);
     KAL_FUZZ_CHECK(status == KAL_STATUS_OK || status == KAL_STATUS_ILL_FORMED_TEXT);
@@ -571,7 +552,7 @@ class Session {
     }
   }
 
-  InputReader& m_input;
+  FuzzInput& m_input;
   kal_tree* m_tree = nullptr;
   kal_item* m_item = nullptr;
   // The pointers handed out, each with the removal count at which its record was there.
@@ -591,7 +572,7 @@ class Session {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int64_t live = kal_records_live_count();
   {
-    InputReader input(data, size);
+    FuzzInput input(data, size);
     Session session(input);
     for (int steps = 0; !input.boEmpty() && steps < 400; ++steps) {
       session.vStep();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 #include "System/IO/MemoryStream.h"
 #include "System/Runtime/InteropServices/GCHandle.h"
 #include "bridge/StringConvert.h"
@@ -30,35 +31,16 @@ using System::IO::MemoryStream;
 
 constexpr std::size_t kHandlesAtMost = 64;
 
-// Takes bytes from the front of the input; an exhausted input gives zeros.
-class InputReader {
- public:
-  InputReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-
-  bool boEmpty() const { return m_position == m_size; }
-  std::uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-  std::size_t index(std::size_t count) { return byte() % count; }
-
-  // A short host text from few code units, so that identifiers collide often; among them
-  // markup, controls, U+0000, noncharacters and the halves of surrogate pairs.
-  Ref<String> text() {
-    static const char16_t kUnits[] = {
-        u'a',      u'b',      u'c',      u'A',      u' ',      u'<',      u'>',      u'&',
-        u'"',      u'\'',     u']',      u'\t',     u'\n',     u'\r',     u'\0',     u'\x1F',
-        u'\x7F',   u'\x85',   u'\u00E9', u'\u2028', u'\u65E5', u'\uFDD0', u'\uFFFE', u'\uFFFF',
-        u'\xD83D', u'\xDE00', u'\xDBFF', u'\xDFFF', u'=',      u'-',      u'/',      u'a'};
-    std::u16string sUnits;
-    for (std::size_t length = index(5); length > 0; --length) {
-      sUnits += kUnits[index(std::size(kUnits))];
-    }
-    return String::From(sUnits);
-  }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_position = 0;
-};
+// A short host text from few code units, so that identifiers collide often; among them
+// markup, controls, U+0000, noncharacters and the halves of surrogate pairs.
+Ref<String> text(FuzzInput& input) {
+  static const char16_t kUnits[] = {
+      u'a',      u'b',      u'c',      u'A',      u' ',      u'<',      u'>',      u'&',
+      u'"',      u'\'',     u']',      u'\t',     u'\n',     u'\r',     u'\0',     u'\x1F',
+      u'\x7F',   u'\x85',   u'\u00E9', u'\u2028', u'\u65E5', u'\uFDD0', u'\uFFFE', u'\uFFFF',
+      u'\xD83D', u'\xDE00', u'\xDBFF', u'\xDFFF', u'=',      u'-',      u'/',      u'a'};
+  return String::From(input.text(kUnits, 5));
+}
 
 // Saves `node` and loads the save into a new root, which must come out equal.
 Ref<MemoryStream> saveChecked(Node& node) {
@@ -75,7 +57,7 @@ Ref<MemoryStream> saveChecked(Node& node) {
 
 class Session {
  public:
-  explicit Session(InputReader& input) : m_input(input) { vRootRenew(); }
+  explicit Session(FuzzInput& input) : m_input(input) { vRootRenew(); }
   ~Session() {
     for (const Ref<Item>& item : m_items) {
       item->Dispose();
@@ -149,9 +131,9 @@ class Session {
 
   void vAddTexts() {
     const Ref<Node> parent = nodeGet();
-    const Ref<String> sId = m_input.text();
-    const Ref<String> sName = m_input.text();
-    const Ref<String> sDescription = m_input.text();
+    const Ref<String> sId = text(m_input);
+    const Ref<String> sName = text(m_input);
+    const Ref<String> sDescription = text(m_input);
     boFailureSafe([&] {
       const Ref<Node> child = parent->nodeAdd(sId, sName, sDescription);
       KAL_FUZZ_CHECK(child != nullptr && child->item()->get_Id()->Equals(*sId));
@@ -176,9 +158,9 @@ class Session {
       vItemKeep(copy);
       return;
     }
-    const Ref<String> sId = m_input.text();
-    const Ref<String> sName = m_input.text();
-    const Ref<String> sDescription = m_input.text();
+    const Ref<String> sId = text(m_input);
+    const Ref<String> sName = text(m_input);
+    const Ref<String> sDescription = text(m_input);
     boFailureSafe([&] { vItemKeep(gcnew<Item>(sId, sName, sDescription)); });
   }
 
@@ -194,7 +176,7 @@ class Session {
 
   void vFind() {
     const Ref<Node> start = nodeGet();
-    const Ref<String> sId = m_input.text();
+    const Ref<String> sId = text(m_input);
     boFailureSafe([&] {
       const Ref<Node> found = start->nodeByIdGet(sId);
       if (found != nullptr) {
@@ -206,7 +188,7 @@ class Session {
 
   void vRename() {
     const Ref<Item> item = nodeGet()->item();
-    const Ref<String> sText = m_input.text();
+    const Ref<String> sText = text(m_input);
     const std::size_t field = m_input.index(3);
     const bool boDone = boFailureSafe([&] {
       field == 0   ? item->set_Id(sText)
@@ -280,7 +262,7 @@ class Session {
     vRootRenew();
   }
 
-  InputReader& m_input;
+  FuzzInput& m_input;
   Ref<Node> m_root;
   std::vector<Ref<Node>> m_nodes;  // handles on nodes of the tree, the root's first
   std::vector<Ref<Item>> m_items;  // owning handles on free items
@@ -289,7 +271,7 @@ class Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InputReader input(data, size);
+  FuzzInput input(data, size);
   Session session(input);
   for (int step = 0; step < 256 && !input.boEmpty(); ++step) {
     session.vStep();
