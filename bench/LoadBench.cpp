@@ -47,16 +47,25 @@ using System::Ref;
 // How one way of loading fills a new root; false when it failed.
 using Load = std::function<bool(Node& root)>;
 
+// Loads into `root` with `load`, timed, and frees the tree untimed; false, with the
+// benchmark's error set, when the load failed.
+bool boLoadTimed(benchmark::State& state, const Load& load, Node& root) {
+  if (!load(root)) {
+    state.SkipWithError("the load failed");
+    return false;
+  }
+  state.PauseTiming();
+  root.Dispose();
+  state.ResumeTiming();
+  return true;
+}
+
 void vLoadBenchmark(benchmark::State& state, const GeneratedDocument* pDocument, const Load& load) {
   for (auto _ : state) {
     Ref<Node> root = System::gcnew<Node>();
-    if (!load(*root)) {
-      state.SkipWithError("the load failed");
+    if (!boLoadTimed(state, load, *root)) {
       break;
     }
-    state.PauseTiming();
-    root->Dispose();
-    state.ResumeTiming();
   }
   vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
 }
@@ -77,13 +86,9 @@ void vInterleavedBenchmark(benchmark::State& state, const GeneratedDocument* pDo
     }
     Ref<Node> root = System::gcnew<Node>();
     state.ResumeTiming();
-    if (!load(*root)) {
-      state.SkipWithError("the load failed");
+    if (!boLoadTimed(state, load, *root)) {
       break;
     }
-    state.PauseTiming();
-    root->Dispose();
-    state.ResumeTiming();
   }
   vPerNodeFiguresSet(state, pDocument->m_sText.size(), pDocument->m_nodes.size());
 }
